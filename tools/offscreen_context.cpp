@@ -1,4 +1,4 @@
-// Hidden-window GL context for offscreen frames, and the PNG writer.
+// Offscreen GL context drawing into a framebuffer object, and the PNG writer.
 #include "tools/offscreen_context.h"
 
 #include <GLFW/glfw3.h>
@@ -9,21 +9,63 @@
 
 #include "gfx/gl_api.h"
 
-OffscreenContext::~OffscreenContext() {
-    if (window != nullptr) {
-        glfwDestroyWindow(window);
-    }
-    // GLFW stays initialised, as in the screensaver: glfwTerminate would unload the GL driver,
-    // and the leak checker could then no longer name the driver's own allocations.
-}
-
 namespace {
 
 void reportGlfwError(int code, const char* description) {
     std::fprintf(stderr, "offscreen: GLFW error 0x%x: %s\n", code, description);
 }
 
+// The hidden window only carries the context; its size plays no part in the frames.
+constexpr int kWindowSide = 16;
+
+// The driver's glBindFramebuffer, and the framebuffer object that stands in for
+// framebuffer 0 while an offscreen context is open.
+glapi::PFNGLBINDFRAMEBUFFERPROC gDriverBindFramebuffer = nullptr;
+GLuint gFrameFramebuffer = 0;
+
+void VELMORANT_GLAPIENTRY bindFrameFramebuffer(GLenum target, GLuint name) {
+    gDriverBindFramebuffer(target, name == 0 ? gFrameFramebuffer : name);
+}
+
+void redirectDefaultFramebuffer(GLuint framebuffer) {
+    if (glapi::glBindFramebuffer != &bindFrameFramebuffer) {
+        gDriverBindFramebuffer = glapi::glBindFramebuffer;
+        glapi::glBindFramebuffer = &bindFrameFramebuffer;
+    }
+    gFrameFramebuffer = framebuffer;
+}
+
+bool framebufferCallsLoaded() {
+    using namespace glapi;
+    return glGenFramebuffers != nullptr && glBindFramebuffer != nullptr &&
+           glGenRenderbuffers != nullptr && glBindRenderbuffer != nullptr &&
+           glRenderbufferStorage != nullptr && glFramebufferRenderbuffer != nullptr &&
+           glCheckFramebufferStatus != nullptr && glDeleteFramebuffers != nullptr &&
+           glDeleteRenderbuffers != nullptr;
+}
+
 }  // namespace
+
+OffscreenContext::~OffscreenContext() {
+    if (window != nullptr) {
+        glfwMakeContextCurrent(window);
+        if (framebuffer != 0 && gFrameFramebuffer == framebuffer) {
+            if (glapi::glBindFramebuffer == &bindFrameFramebuffer) {
+                glapi::glBindFramebuffer = gDriverBindFramebuffer;
+            }
+            gFrameFramebuffer = 0;
+        }
+        if (framebuffer != 0 && glapi::glDeleteFramebuffers != nullptr) {
+            glapi::glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glapi::glDeleteFramebuffers(1, &framebuffer);
+            const GLuint renderbuffers[] = {colorBuffer, depthBuffer};
+            glapi::glDeleteRenderbuffers(2, renderbuffers);
+        }
+        glfwDestroyWindow(window);
+    }
+    // GLFW stays initialised, as in the screensaver: glfwTerminate would unload the GL driver,
+    // and the leak checker could then no longer name the driver's own allocations.
+}
 
 bool OffscreenContext::open(int w, int h) {
     glfwSetErrorCallback(reportGlfwError);
@@ -38,16 +80,49 @@ bool OffscreenContext::open(int w, int h) {
     glfwWindowHint(GLFW_SAMPLES, 0);
     glfwWindowHint(GLFW_STEREO, GLFW_FALSE);
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    window = glfwCreateWindow(w, h, "velmorant-frame", nullptr, nullptr);
+    window = glfwCreateWindow(kWindowSide, kWindowSide, "velmorant-frame", nullptr, nullptr);
     if (window == nullptr) {
-        std::fprintf(stderr, "offscreen: cannot open a %dx%d window\n", w, h);
+        std::fprintf(stderr, "offscreen: cannot open a window\n");
         return false;
     }
     glfwMakeContextCurrent(window);
+    loadResult = loadGLFunctions();
+    if (!framebufferCallsLoaded()) {
+        std::fprintf(stderr, "offscreen: the driver offers no framebuffer objects\n");
+        return false;
+    }
+
+    using namespace glapi;
+    glGenFramebuffers(1, &framebuffer);
+    glGenRenderbuffers(1, &colorBuffer);
+    glGenRenderbuffers(1, &depthBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        std::fprintf(stderr, "offscreen: cannot make a %dx%d framebuffer\n", w, h);
+        return false;
+    }
+    redirectDefaultFramebuffer(framebuffer);
+    glViewport(0, 0, w, h);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     width = w;
     height = h;
-    loadResult = loadGLFunctions();
     return true;
+}
+
+int OffscreenContext::reloadGLFunctions() {
+    loadResult = loadGLFunctions();
+    if (framebuffer != 0 && glapi::glBindFramebuffer != nullptr) {
+        redirectDefaultFramebuffer(framebuffer);
+    }
+    return loadResult;
 }
 
 FrameImage OffscreenContext::readPixels() const {
@@ -56,7 +131,8 @@ FrameImage OffscreenContext::readPixels() const {
     image.height = height;
     image.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
     glapi::glFinish();
-    glapi::glReadBuffer(GL_BACK);
+    glapi::glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glapi::glReadBuffer(GL_COLOR_ATTACHMENT0);
     glapi::glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glapi::glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     return image;

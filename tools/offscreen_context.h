@@ -1,5 +1,10 @@
-// A hidden GLFW window with the screensaver's context settings, for drawing scene frames
-// outside the screensaver (frame tool, GL tests, benchmark) and reading them back.
+// A GL context with the screensaver's context settings, for drawing scene frames outside the
+// screensaver (frame tool, GL tests, benchmark) and reading them back.
+//
+// The context belongs to a small hidden window, but frames are drawn into a framebuffer
+// object of the requested size: a hidden window's own pixels are undefined on hardware
+// drivers, a framebuffer object's are not. While the context is open, binding framebuffer 0
+// (as the scene does every frame) binds that framebuffer object instead.
 #pragma once
 
 #include <cstdint>
@@ -25,20 +30,28 @@ struct OffscreenContext {
     int width = 0;
     int height = 0;
     int loadResult = -1;  // loadGLFunctions' answer: 0 for OpenGL 3.0 or newer
+    unsigned int framebuffer = 0;   // the frame's framebuffer object
+    unsigned int colorBuffer = 0;   // its RGBA8 colour renderbuffer
+    unsigned int depthBuffer = 0;   // its depth renderbuffer
 
     OffscreenContext() = default;
     OffscreenContext(const OffscreenContext&) = delete;
     OffscreenContext& operator=(const OffscreenContext&) = delete;
-    // Destroys the window; GLFW itself stays initialised until the process ends.
+    // Destroys the framebuffer object and the window; GLFW itself stays initialised until the
+    // process ends.
     ~OffscreenContext();
 
-    // Starts GLFW, opens a hidden width x height window with the screensaver's context hints,
-    // makes its context current and loads the GL entry points. False (with a line on standard
-    // error) when there is no display or no window.
+    // Starts GLFW, opens a hidden window with the screensaver's context hints, makes its
+    // context current, loads the GL entry points and binds a width x height framebuffer
+    // object as the frame's framebuffer (viewport set to its size). False (with a line on
+    // standard error) when there is no display, no window or no complete framebuffer object.
     bool open(int width, int height);
 
-    // Waits for the GL work and reads the default framebuffer's back buffer.
+    // Waits for the GL work and reads the frame's framebuffer object.
     FrameImage readPixels() const;
+
+    // Reloads the GL entry points (loadGLFunctions) and puts the framebuffer redirection back.
+    int reloadGLFunctions();
 };
 
 // Writes an 8-bit RGB PNG (alpha dropped), top row first. False when the file cannot be written.

@@ -51,7 +51,7 @@ TEST(GlApiTable, HoldsEachNameOnceAndEveryFunctionTheDrawingCodeCalls) {
 using LoadGlFunctionsTest = GlContextTest;
 
 TEST_F(LoadGlFunctionsTest, ResolvesTheTableForAThreeOrNewerContext) {
-    EXPECT_EQ(loadGLFunctions(), 0);
+    EXPECT_EQ(context.reloadGLFunctions(), 0);
     EXPECT_NE(glapi::glGetIntegerv, nullptr);
     EXPECT_NE(glapi::glDrawElements, nullptr);
     GLint major = 0;
@@ -65,7 +65,7 @@ TEST_F(LoadGlFunctionsTest, WithoutACurrentContextNothingResolvesAndTheResultIsF
     EXPECT_EQ(glapi::glGetIntegerv, nullptr);
     EXPECT_EQ(glapi::glClear, nullptr);
     glfwMakeContextCurrent(context.window);
-    EXPECT_EQ(loadGLFunctions(), 0);
+    EXPECT_EQ(context.reloadGLFunctions(), 0);
 }
 
 TEST(LoadGlFunctionsOldContext, ReportsFailureBelowOpenGl3) {
@@ -83,6 +83,38 @@ TEST(LoadGlFunctionsOldContext, ReportsFailureBelowOpenGl3) {
     }
     EXPECT_EQ(old.loadResult, -1);
     EXPECT_NE(glapi::glGetIntegerv, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OffscreenContext, DrawsIntoAFramebufferObjectOfTheRequestedSize) {
+    // An odd size that no window default would give; framebuffer 0 stands for the object.
+    OffscreenContext context;
+    ASSERT_TRUE(context.open(37, 11));
+    GLint bound = 0;
+    glapi::glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glapi::glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), context.framebuffer);
+    EXPECT_NE(context.framebuffer, 0u);
+    GLint viewport[4] = {};
+    glapi::glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 37);
+    EXPECT_EQ(viewport[3], 11);
+
+    glapi::glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    glapi::glClear(GL_COLOR_BUFFER_BIT);
+    const FrameImage image = context.readPixels();
+    ASSERT_EQ(image.rgba.size(), 37u * 11u * 4u);
+    for (int y : {0, 10}) {
+        for (int x : {0, 36}) {
+            const std::uint8_t* p = image.pixel(x, y);
+            EXPECT_EQ(p[0], 51);
+            EXPECT_EQ(p[1], 102);
+            EXPECT_EQ(p[2], 153);
+        }
+    }
 }
 
 }  // namespace
