@@ -27,6 +27,7 @@ void runScreensaver(LaunchOptions* options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::installRunExitHandlers();
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) {

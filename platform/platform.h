@@ -11,6 +11,9 @@
 //   "<caption>: <text>" on standard error).
 // - exitProcess: ends the process through the C runtime's normal exit
 //   (exit handlers run) with `code`; never returns.
+// - installRunExitHandlers: from then on, the ways the system ends a program
+//   end this process with code 0 (Linux: SIGTERM, SIGINT, SIGHUP and a lost X
+//   connection end it at once through _exit(0); Win32: nothing to install).
 // - acquireSingleInstance: true when this process may run; false only when
 //   another live process of the same user already holds the guard. The guard
 //   is held until the process ends, however it ends. A guard that cannot be
@@ -41,6 +44,8 @@ enum class MessageIcon { Information, Warning };
 void showMessageBox(const char* text, const char* caption, MessageIcon icon);
 
 [[noreturn]] void exitProcess(int code);
+
+void installRunExitHandlers();
 
 bool acquireSingleInstance();
 

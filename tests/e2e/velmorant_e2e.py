@@ -26,6 +26,8 @@ EXE = None
 SCREEN = (640, 360)
 # A key or button event must end the run within this many seconds.
 EXIT_LIMIT = float(os.environ.get("VELMORANT_E2E_EXIT_LIMIT", "1.5"))
+# A termination signal must end the run within this many seconds.
+SIGNAL_LIMIT = 0.5
 WINDOW_WAIT = 20.0  # seconds for the first window to appear (slow software GL)
 TITLE = "Velmorant"
 
@@ -476,6 +478,29 @@ def case_fullscreen_never_blocked():
             for proc in (a, b):
                 proc.send_signal(signal.SIGTERM)
                 proc.wait(timeout=5)
+
+
+def case_end_signals_exit_zero():
+    """SIGTERM, SIGINT and SIGHUP end a run promptly with code 0, silently."""
+    times = []
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        with Session() as s:
+            proc = s.started()
+            proc.send_signal(sig)
+            elapsed = s.expect_exit_within(proc, SIGNAL_LIMIT, sig.name)
+            check(s.output(proc)[1] == "", "%s: unexpected stderr %r" % (sig.name, s.output(proc)[1]))
+            times.append("%s %.3fs" % (sig.name, elapsed))
+    print("exit after signal: " + ", ".join(times))
+
+
+def case_lost_x_server_exits_zero():
+    """When the X server goes away under a run, the run ends with code 0."""
+    with Session() as s:
+        proc = s.started()
+        s.xvfb.kill()
+        s.xvfb.wait(timeout=10)
+        elapsed = s.expect_exit_within(proc, EXIT_LIMIT, "X server killed")
+        print("exit after losing the X server: %.3fs" % elapsed)
 
 
 def case_configure_prints_about():
