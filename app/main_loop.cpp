@@ -36,5 +36,8 @@ void runMainLoop() {
             !platform::isHostWindowEnabled(options->hostWindow)) {
             return;  // the host disabled or destroyed its preview window
         }
+        if (options->mode == LaunchMode::Preview) {
+            platform::fitPreviewWindow(screensaverApp->previewWindow, options->hostWindow);
+        }
     }
 }

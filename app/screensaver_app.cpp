@@ -115,7 +115,12 @@ void ScreensaverApp::openWindow() {
     glfwWindowHint(GLFW_STEREO, GLFW_FALSE);
 
     if (options->mode == LaunchMode::Preview) {
-        window = glfwAdoptNativeWindow(options->hostWindow, nullptr);
+        // A window of our own inside the host's; the host itself may belong to
+        // another process, whose window cannot be taken over.
+        previewWindow = platform::openPreviewWindow(options->hostWindow);
+        if (previewWindow != 0) {
+            window = glfwAdoptNativeWindow(reinterpret_cast<void*>(previewWindow), nullptr);
+        }
     } else {
         window = glfwCreateWindow(screenMetrics.width, screenMetrics.height, kWindowTitle,
                                   glfwGetPrimaryMonitor(), nullptr);

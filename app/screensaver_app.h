@@ -11,10 +11,13 @@
 
 #include "app/launch_options.h"
 #include "math/screen_metrics.h"
+#include "platform/platform.h"
 
 struct ScreensaverApp {
     GLFWwindow* window = nullptr;  // owned, never destroyed
     LaunchOptions* options;        // not owned
+    // Preview: the native window adopted as `window`, kept at the host's size.
+    platform::NativeWindow previewWindow = 0;
 
     explicit ScreensaverApp(LaunchOptions* launchOptions);
 

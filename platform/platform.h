@@ -1,7 +1,8 @@
 // The one seam between Velmorant and the operating system.
 //
 // Every function here has a Win32 implementation under platform/win32/ and a
-// Linux/X11 equivalent under platform/posix/, each in a file named after it.
+// Linux/X11 equivalent under platform/posix/, in a file named after it or,
+// where several belong together (the preview window), after their concern.
 // Nothing outside platform/ and the build files may test for the platform.
 // The texts shown through showMessageBox live in platform/message_texts.h.
 //
@@ -25,6 +26,9 @@
 //   Linux reports a value of a current system (at least 60).
 // - hostWindowClientSize / isHostWindowEnabled: the preview host's window,
 //   named by the number on the command line.
+// - openPreviewWindow / fitPreviewWindow: the window a preview run adopts and
+//   draws into, kept at the host's client size (Win32: a child window of our
+//   own covering the host's client area; Linux: the host's id as given).
 // - resolveGLProcs: looks up OpenGL entry points by name for the current
 //   context; a name that is not found gets nullptr.
 // - runAboutWindow: shows the About window and returns when it is closed.
@@ -70,6 +74,14 @@ bool hostWindowClientSize(NativeWindow window, int* width, int* height);
 // False when the host window is disabled or no longer exists.
 bool isHostWindowEnabled(NativeWindow window);
 
+// The window to adopt for drawing inside `host`, at 0, 0 with the host's
+// client size; 0 when `host` names no window or the window cannot be made.
+NativeWindow openPreviewWindow(NativeWindow host);
+
+// Resizes `preview` to the host's client size when the two differ; the new
+// size then reaches the drawing through the window-size callback.
+void fitPreviewWindow(NativeWindow preview, NativeWindow host);
+
 using GLProc = void (*)();
 void resolveGLProcs(const char* const* names, GLProc* procs, std::size_t count);
 
@@ -83,5 +95,12 @@ struct AboutContent {
 
 // `moduleInstance` and `showCode` are WinMain's arguments (ignored on Linux).
 void runAboutWindow(void* moduleInstance, int showCode, const AboutContent& content);
+
+// Where the About window starts along one screen axis so that it sits centred:
+// half the space left over, computed in double precision and truncated toward
+// zero (a screen smaller than the window gives a negative origin).
+constexpr int aboutWindowOrigin(int screenExtent, int windowExtent) {
+    return static_cast<int>(static_cast<double>(screenExtent - windowExtent) * 0.5);
+}
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 // reporting nothing) sends a preview run through the window failure path.
 #include "app/glfw_adopt.h"
 
-extern "C" GLFWwindow* glfwAdoptNativeWindow(platform::NativeWindow /*handle*/,
-                                             GLFWwindow* /*share*/) {
+extern "C" GLFWwindow* glfwAdoptNativeWindow(void* /*handle*/, GLFWwindow* /*share*/) {
     return nullptr;
 }

@@ -62,3 +62,26 @@ TEST(AboutWindowLines, SplitOnlyAtCarriageReturnLineFeed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The 400 x 300 window is centred by halving the space left over in double precision and
+// truncating toward zero: an odd leftover loses its half pixel, and a screen smaller than
+// the window gives a negative origin that rounds toward zero, not down.
+TEST(AboutWindowOrigin, HalvesTheLeftoverAndTruncatesTowardZero) {
+    struct Case {
+        int screen;
+        int window;
+        int origin;
+    };
+    const Case cases[] = {
+        {1920, 400, 760}, {1080, 300, 390}, {1921, 400, 760}, {1023, 300, 361},
+        {400, 400, 0},    {399, 400, 0},    {299, 400, -50},  {0, 300, -150},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::aboutWindowOrigin(c.screen, c.window), c.origin)
+            << c.screen << " - " << c.window;
+    }
+}
+
+}  // namespace
