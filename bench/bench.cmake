@@ -2,6 +2,8 @@
 # velmorant_frame_bench draws ocean frames through the frame tool's code path at 1280x720 and
 # 640x360. Run it on a display, e.g.:
 #   LIBGL_ALWAYS_SOFTWARE=1 bash scripts/with-xvfb.sh <build>/bench/velmorant_frame_bench
-add_executable(velmorant_frame_bench ${CMAKE_CURRENT_SOURCE_DIR}/frame_bench.cpp)
-target_link_libraries(velmorant_frame_bench PRIVATE velmorant_offscreen velmorant_resources)
+velmorant_embed_resources(velmorant_bench_resources ${CMAKE_CURRENT_SOURCE_DIR}/bench_resources.rc)
+add_executable(velmorant_frame_bench ${CMAKE_CURRENT_SOURCE_DIR}/frame_bench.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/shader_comparison.cpp)
+target_link_libraries(velmorant_frame_bench PRIVATE velmorant_offscreen velmorant_bench_resources)
 velmorant_warnings(velmorant_frame_bench)

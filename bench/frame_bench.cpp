@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/shader_comparison.h"
 #include "gfx/gl_api.h"
 #include "gfx/ocean_scene.h"
 #include "math/screen_metrics.h"
@@ -124,5 +125,8 @@ int main(int argc, char** argv) {
     std::printf(
         "ms/frame: renderFrame + glFinish. renderFrame: the frame loop's own time on the\n"
         "calling thread, the GL work excluded (waited for separately by glFinish).\n");
+    if (!printShaderComparison(frames)) {
+        return 1;
+    }
     return 0;
 }

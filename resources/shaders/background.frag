@@ -148,6 +148,9 @@ vec3 heightMapTracing(vec3 ori, vec3 dir)
     for (int i = 0; i < NUM_STEPS; i++) {
         float tmid = tm + (tx - tm) * hm / (hm - hx);
         p = ori + dir * tmid;
+        if (i == NUM_STEPS - 1) {
+            break;  // the last height would only narrow a bracket nobody reads
+        }
         float hmid = map(p);
         if (hmid < 0.0) {
             tx = tmid;
@@ -171,18 +174,24 @@ void main()
     dir.z += length(uv) * 0.15;
     dir = normalize(dir);
 
-    vec3 p = heightMapTracing(ori, dir);
-    vec3 dist = p - ori;
-    vec3 n = getNormal(p, dot(dist, dist) * (0.1 / screenWidth));
-    vec3 light = normalize(vec3(0.0, 1.0, 0.8));
-
-    vec3 sea = getSeaColor(p, n, light, dir, dist);
     vec3 sky = getSkyColor(dir);
 
     // Weight of the sea: 0 at and above the horizon, 1 from 0.05 below it. Written
     // out, since the built-in smooth step is undefined with its edges reversed.
     float t = clamp(dir.y / -0.05, 0.0, 1.0);
     float w = pow(t * t * (3.0 - 2.0 * t), 0.3);
+
+    // Where the weight is 0 the sea cannot reach the pixel, so its trace, normal and
+    // shading are skipped. For such rays they would stop at the far point, high above
+    // the waves, and give a finite colour: sea * 0 is 0 either way, the bits the same.
+    vec3 sea = vec3(0.0);
+    if (w > 0.0) {
+        vec3 p = heightMapTracing(ori, dir);
+        vec3 dist = p - ori;
+        vec3 n = getNormal(p, dot(dist, dist) * (0.1 / screenWidth));
+        vec3 light = normalize(vec3(0.0, 1.0, 0.8));
+        sea = getSeaColor(p, n, light, dir, dist);
+    }
     vec3 color = sky * (1.0 - w) + sea * w;
 
     gl_FragColor = vec4(pow(color, vec3(0.75)), 1.0);

@@ -23,3 +23,14 @@ add_test(NAME gfx.FrameToolWritesAPng
           -DOUTPUT=${CMAKE_CURRENT_BINARY_DIR}/frame_tool_test.png
           -P ${CMAKE_CURRENT_SOURCE_DIR}/expect_frame_png.cmake)
 set_tests_properties(gfx.FrameToolWritesAPng PROPERTIES LABELS gl)
+
+# The shipped fragment shader skips the sea's work where the sea cannot show; the frame tool
+# built with the text that does that work for every pixel must draw the very same bytes.
+velmorant_embed_resources(gfx_full_cost_resources ${CMAKE_CURRENT_SOURCE_DIR}/data/full_cost.rc)
+velmorant_add_frame_tool(gfx_full_cost_frame gfx_full_cost_resources)
+add_test(NAME gfx.ShaderSkipDrawsTheSameBytes
+  COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:velmorant_frame>
+          -DREFERENCE_TOOL=$<TARGET_FILE:gfx_full_cost_frame>
+          -DDIR=${CMAKE_CURRENT_BINARY_DIR}/same_frames
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/expect_same_frames.cmake)
+set_tests_properties(gfx.ShaderSkipDrawsTheSameBytes PROPERTIES LABELS gl)
