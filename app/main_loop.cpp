@@ -1,9 +1,10 @@
-// The frame loop: timer, render, swap, poll, exit tests. It paces itself only
-// through vertical sync; it never sleeps.
+// The frame loop: timer, render, swap, pace, poll, exit tests. Vertical sync paces
+// it; where that does not work, the frame pacer waits instead.
 #include "app/main_loop.h"
 
 #include <GLFW/glfw3.h>
 
+#include "app/frame_pacer.h"
 #include "app/screensaver_app.h"
 #include "platform/platform.h"
 
@@ -25,6 +26,7 @@ void runMainLoop() {
     while (running) {
         updateFrame();
         glfwSwapBuffers(window);
+        paceFrame();
         glfwPollEvents();  // the input callbacks may end the process in here
         if (glfwGetKey(window, GLFW_KEY_ESCAPE) != GLFW_RELEASE) {
             running = false;

@@ -1,0 +1,46 @@
+// Keeps the frame loop from presenting more frames than the display shows. Vertical sync
+// normally paces the loop; where the driver ignores the swap interval (or has no display
+// to sync to), a swap returns at once and the pacer waits out the rest of a refresh period
+// with the system's timer. Where vertical sync works, swaps come a period apart and the pacer
+// never waits.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+struct FramePacer {
+    using Clock = std::chrono::steady_clock;
+
+    // Refresh rates outside this range (0 is GLFW's "unknown") count as unknown.
+    static constexpr int kMinRefreshHz = 10;
+    static constexpr int kMaxRefreshHz = 1000;
+    static constexpr int kFallbackRefreshHz = 60;
+    // A swap that comes back within this share of a period before it is due is taken as
+    // paced by vertical sync (its timing jitters a little) and gets no wait.
+    static constexpr int kJitterPercent = 2;
+
+    Clock::duration period;
+    Clock::time_point previous{};  // when the previous frame's pacing ended
+    bool hasPrevious = false;
+    std::uint64_t frames = 0;  // frames paced so far
+
+    // `refreshHz` from the monitor's current video mode; out-of-range values mean 60 Hz.
+    explicit FramePacer(int refreshHz);
+
+    // For a swap that returned at `now`: how long to wait before the next frame. The caller
+    // waits, then reports the time the wait ended through frameBegins.
+    Clock::duration waitAfterSwap(Clock::time_point now);
+    void frameBegins(Clock::time_point now);
+};
+
+// Called by the main loop right after each buffer swap: the first call reads the primary
+// monitor's refresh rate; every call waits as the pacer says.
+void paceFrame();
+
+// For test and benchmark builds of the executable, which link an object that sets it before
+// main runs; the screensaver leaves it as it is.
+struct FramePacingSeam {
+    void (*framePaced)(std::uint64_t frames, double periodSeconds) = nullptr;
+    bool waits = true;
+};
+extern FramePacingSeam framePacingSeam;

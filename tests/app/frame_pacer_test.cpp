@@ -1,0 +1,125 @@
+// The frame pacer on a simulated clock: loops with and without vertical sync, fast and slow
+// frames, and the refresh rate it assumes.
+#include "app/frame_pacer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+using Clock = FramePacer::Clock;
+using Seconds = std::chrono::duration<double>;
+
+Clock::duration seconds(double s) {
+    return std::chrono::duration_cast<Clock::duration>(Seconds(s));
+}
+
+struct Loop {
+    int reportedHz;        // the monitor's mode as the pacer sees it
+    double renderSeconds;  // time from the end of the pacing to the swap call
+    double vsyncHz;        // the display's real rate when the swap waits for it; 0: no sync
+    double jitterSeconds;  // vsync only: swap returns late by this much on every other frame
+};
+
+struct Outcome {
+    double framesPerSecond = 0;
+    double waitedSeconds = 0;
+    int framesWithWait = 0;
+};
+
+// Runs `frames` iterations of render, swap, pace on a simulated clock.
+Outcome run(const Loop& loop, int frames) {
+    FramePacer pacer(loop.reportedHz);
+    const Clock::time_point start{};
+    double now = 0;
+    Outcome outcome;
+    for (int i = 0; i < frames; ++i) {
+        now += loop.renderSeconds;
+        if (loop.vsyncHz > 0) {
+            const double vblank = 1.0 / loop.vsyncHz;
+            now = std::ceil(now / vblank - 1e-9) * vblank + (i % 2 == 1 ? loop.jitterSeconds : 0);
+        }
+        const Clock::duration wait = pacer.waitAfterSwap(start + seconds(now));
+        EXPECT_GE(wait.count(), 0);
+        if (wait > Clock::duration::zero()) {
+            ++outcome.framesWithWait;
+            outcome.waitedSeconds += Seconds(wait).count();
+        }
+        now += Seconds(wait).count();
+        pacer.frameBegins(start + seconds(now));
+    }
+    EXPECT_EQ(pacer.frames, static_cast<std::uint64_t>(frames));
+    outcome.framesPerSecond = frames / now;
+    return outcome;
+}
+
+}  // namespace
+
+TEST(FramePacer, WithoutVerticalSyncNeverExceedsTheRefreshRate) {
+    struct Case {
+        const char* name;
+        Loop loop;
+        double expectedFps;  // what the loop should settle at (within 0.5 %)
+    };
+    const Case cases[] = {
+        {"tiny preview, 60 Hz", {60, 0.001, 0, 0}, 60},
+        {"no work at all", {60, 0.0, 0, 0}, 60},
+        {"144 Hz monitor", {144, 0.002, 0, 0}, 144},
+        {"unknown rate: 60 Hz", {0, 0.001, 0, 0}, 60},
+        {"frames slower than the period: no wait", {60, 0.025, 0, 0}, 40},
+        {"frames just inside the jitter allowance", {60, 0.99 / 60, 0, 0}, 60 / 0.99},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = run(c.loop, 600);
+        EXPECT_NEAR(outcome.framesPerSecond, c.expectedFps, c.expectedFps * 0.005) << c.name;
+        const int refresh = c.loop.reportedHz > 0 ? c.loop.reportedHz : 60;
+        EXPECT_LE(outcome.framesPerSecond, refresh * 1.05) << c.name;
+    }
+}
+
+TEST(FramePacer, NeverWaitsWhenVerticalSyncPacesTheSwaps) {
+    struct Case {
+        const char* name;
+        Loop loop;
+    };
+    const Case cases[] = {
+        {"60 Hz, light frames", {60, 0.002, 60, 0}},
+        {"60 Hz, heavy frames", {60, 0.016, 60, 0}},
+        {"display a little faster than its mode says", {60, 0.002, 60.05, 0}},
+        {"display a little slower than its mode says", {60, 0.002, 59.94, 0}},
+        {"swap returns jitter by 0.2 ms", {60, 0.002, 60, 0.0002}},
+        {"frames that miss every other vblank", {60, 0.020, 60, 0}},
+        {"144 Hz", {144, 0.001, 144, 0}},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = run(c.loop, 600);
+        EXPECT_EQ(outcome.framesWithWait, 0) << c.name << ": waited " << outcome.waitedSeconds;
+    }
+}
+
+TEST(FramePacer, WaitsOutTheRestOfThePeriodAfterAnEarlySwap) {
+    FramePacer pacer(50);  // 20 ms
+    const Clock::time_point t0{};
+    EXPECT_EQ(pacer.waitAfterSwap(t0), Clock::duration::zero()) << "the first frame never waits";
+    pacer.frameBegins(t0);
+    EXPECT_EQ(pacer.waitAfterSwap(t0 + seconds(0.005)), seconds(0.015));
+    pacer.frameBegins(t0 + seconds(0.020));
+    EXPECT_EQ(pacer.waitAfterSwap(t0 + seconds(0.045)), Clock::duration::zero()) << "late";
+    pacer.frameBegins(t0 + seconds(0.045));
+    EXPECT_EQ(pacer.waitAfterSwap(t0 + seconds(0.045)), seconds(0.020)) << "no time passed";
+}
+
+TEST(FramePacer, RefreshRatesOutsideTheSaneRangeMean60Hz) {
+    struct Case {
+        int reportedHz;
+        double expectedHz;
+    };
+    const Case cases[] = {{0, 60}, {-1, 60}, {9, 60}, {10, 10},
+                          {75, 75}, {1000, 1000}, {1001, 60}, {2147483647, 60}};
+    for (const Case& c : cases) {
+        const FramePacer pacer(c.reportedHz);
+        EXPECT_NEAR(Seconds(pacer.period).count(), 1.0 / c.expectedHz, 1e-9) << c.reportedHz;
+    }
+}
