@@ -7,3 +7,18 @@ add_executable(velmorant_frame_bench ${CMAKE_CURRENT_SOURCE_DIR}/frame_bench.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/shader_comparison.cpp)
 target_link_libraries(velmorant_frame_bench PRIVATE velmorant_offscreen velmorant_bench_resources)
 velmorant_warnings(velmorant_frame_bench)
+
+# The process benchmark (process_bench.py) runs the real executable on Xvfb next to these:
+# a bare GLFW program with the same window and context that draws nothing (memory baseline),
+# and a build of the screensaver whose pacer never waits (the loop as it was without pacing).
+# The frame-report build comes from tests/e2e.
+add_executable(velmorant_bare_window ${CMAKE_CURRENT_SOURCE_DIR}/bare_window.cpp)
+target_link_libraries(velmorant_bare_window PRIVATE glfw)
+velmorant_warnings(velmorant_bare_window)
+
+add_executable(velmorant_unpaced_report ${PROJECT_SOURCE_DIR}/app/main.cpp
+  ${PROJECT_SOURCE_DIR}/tests/e2e/frame_report.cpp ${CMAKE_CURRENT_SOURCE_DIR}/unpaced.cpp)
+target_link_libraries(velmorant_unpaced_report PRIVATE
+  velmorant_app_run velmorant_app_core velmorant_about velmorant_gfx velmorant_resources
+  velmorant_platform glfw)
+velmorant_warnings(velmorant_unpaced_report)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -37,16 +38,40 @@ void useFragmentText(OceanScene* scene, unsigned short fragmentId) {
     scene->renderModeLocation = slot->uniformLocation("renderMode");
 }
 
-double frameMs(OceanScene* scene, float t) {
+struct FrameCost {
+    double wallMs;
+    double cpuMs;  // the process's CPU time, all of the driver's threads included
+};
+
+FrameCost frameCost(OceanScene* scene, float t) {
+    const std::clock_t cpuStart = std::clock();
     const Clock::time_point start = Clock::now();
     scene->renderFrame(t);
     glapi::glFinish();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const Clock::time_point end = Clock::now();
+    const std::clock_t cpuEnd = std::clock();
+    return {std::chrono::duration<double, std::milli>(end - start).count(),
+            1000.0 * static_cast<double>(cpuEnd - cpuStart) / CLOCKS_PER_SEC};
+}
+
+struct Medians {
+    double wallMs;
+    double cpuMs;
+};
+
+Medians mediansOf(const std::vector<FrameCost>& costs) {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (const FrameCost& c : costs) {
+        wall.push_back(c.wallMs);
+        cpu.push_back(c.cpuMs);
+    }
+    return {medianOf(wall), medianOf(cpu)};
 }
 
 struct Pair {
-    double fullCostMs;
-    double shippedMs;
+    Medians fullCost;
+    Medians shipped;
     bool samePicture;
 };
 
@@ -70,15 +95,15 @@ bool measurePair(int width, int height, int frames, Pair* pair) {
     const FrameImage b = context.readPixels();
     pair->samePicture = a.rgba == b.rgba;
 
-    std::vector<double> fullCostMs;
-    std::vector<double> shippedMs;
+    std::vector<FrameCost> fullCostFrames;
+    std::vector<FrameCost> shippedFrames;
     for (int i = 0; i < frames; ++i) {
         const float t = 10.0f + static_cast<float>(i) / 60.0f;
-        fullCostMs.push_back(frameMs(&fullCost, t));
-        shippedMs.push_back(frameMs(&shipped, t));
+        fullCostFrames.push_back(frameCost(&fullCost, t));
+        shippedFrames.push_back(frameCost(&shipped, t));
     }
-    pair->fullCostMs = medianOf(fullCostMs);
-    pair->shippedMs = medianOf(shippedMs);
+    pair->fullCost = mediansOf(fullCostFrames);
+    pair->shipped = mediansOf(shippedFrames);
     return true;
 }
 
@@ -89,9 +114,11 @@ bool printShaderComparison(int frames) {
         int width, height;
     };
     const Size sizes[] = {{1280, 720}, {640, 360}};
-    std::printf("\nfragment shader, median ms/frame (renderFrame + glFinish), drawn alternately:\n");
-    std::printf("%-10s %16s %16s %8s %14s\n", "size", "every pixel", "sky skipped", "ratio",
-                "same picture");
+    std::printf(
+        "\nfragment shader without and with its sky skip, drawn alternately; medians per frame\n"
+        "(renderFrame + glFinish) of wall time and of process CPU time (all driver threads):\n");
+    std::printf("%-10s %12s %12s %7s   %12s %12s %7s %6s\n", "size", "wall: every", "skipped",
+                "ratio", "CPU: every", "skipped", "ratio", "same");
     for (const Size& size : sizes) {
         Pair pair{};
         if (!measurePair(size.width, size.height, frames, &pair)) {
@@ -99,8 +126,11 @@ bool printShaderComparison(int frames) {
         }
         char name[32];
         std::snprintf(name, sizeof name, "%dx%d", size.width, size.height);
-        std::printf("%-10s %16.2f %16.2f %7.2fx %14s\n", name, pair.fullCostMs, pair.shippedMs,
-                    pair.fullCostMs / pair.shippedMs, pair.samePicture ? "yes" : "NO");
+        std::printf("%-10s %12.2f %12.2f %6.2fx   %12.2f %12.2f %6.2fx %6s\n", name,
+                    pair.fullCost.wallMs, pair.shipped.wallMs,
+                    pair.fullCost.wallMs / pair.shipped.wallMs, pair.fullCost.cpuMs,
+                    pair.shipped.cpuMs, pair.fullCost.cpuMs / pair.shipped.cpuMs,
+                    pair.samePicture ? "yes" : "NO");
     }
     return true;
 }

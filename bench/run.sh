@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs every benchmark of a build and prints their figures: the frame benchmark (both
+# fragment shader texts, the loop's own time) on a virtual display, then the process
+# benchmark (start to first frame, frame rate and CPU time with and without pacing, peak
+# memory against a bare GLFW window). Figures only; nothing passes or fails on time.
+# Usage: bench/run.sh [BUILD_DIR] [--frames N]   (BUILD_DIR defaults to build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${1:-build}
+shift || true
+export LIBGL_ALWAYS_SOFTWARE=1
+bash scripts/with-xvfb.sh "$dir/bench/velmorant_frame_bench" "$@" | grep -v -e '| vertices > ' -e '^\s*$'
+python3 bench/process_bench.py "$dir"
