@@ -1,7 +1,10 @@
 # Plain launch logic: command-line parse and dispatch (no window, no GL).
 add_library(velmorant_app_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/launch_options.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dispatch.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/dispatch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/x11_command_line.cpp)
 target_include_directories(velmorant_app_core PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(velmorant_app_core PUBLIC velmorant_platform)
 velmorant_warnings(velmorant_app_core)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/x11_command_line.cpp PROPERTIES
+  COMPILE_DEFINITIONS VELMORANT_VERSION="${PROJECT_VERSION}")

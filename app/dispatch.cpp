@@ -13,12 +13,17 @@ LaunchOptions* launchOptions() {
 
 int dispatchLaunch(const char* commandLine, void* moduleInstance, int showCode,
                    const LaunchHandoffs& handoffs) {
+    return dispatchLaunchOptions(parseCommandLine(commandLine), moduleInstance, showCode, handoffs);
+}
+
+int dispatchLaunchOptions(const LaunchOptions& parsed, void* moduleInstance, int showCode,
+                          const LaunchHandoffs& handoffs) {
     // Lives until the process ends; reused rather than replaced so a pointer handed out
     // earlier never dangles and nothing is lost.
     if (gLaunchOptions == nullptr) {
         gLaunchOptions = new LaunchOptions{LaunchMode::Unspecified, 0};
     }
-    *gLaunchOptions = parseCommandLine(commandLine);
+    *gLaunchOptions = parsed;
     LaunchOptions* options = gLaunchOptions;
 
     const bool guarded =

@@ -21,6 +21,11 @@ struct LaunchHandoffs {
 int dispatchLaunch(const char* commandLine, void* moduleInstance, int showCode,
                    const LaunchHandoffs& handoffs);
 
+// The same, for options that were parsed elsewhere (the Linux X11 options): `options`
+// become the process-wide LaunchOptions; no text is parsed.
+int dispatchLaunchOptions(const LaunchOptions& options, void* moduleInstance, int showCode,
+                          const LaunchHandoffs& handoffs);
+
 // The process-wide LaunchOptions: nullptr before the first dispatchLaunch; afterwards the
 // same heap object for the rest of the process (never freed; a later dispatchLaunch
 // overwrites its fields in place). The main loop reads mode and hostWindow through it.

@@ -23,6 +23,7 @@ import tempfile
 import time
 
 EXE = None
+HOST = None  # the x11_host test program
 SCREEN = (640, 360)
 # A key or button event must end the run within this many seconds.
 EXIT_LIMIT = float(os.environ.get("VELMORANT_E2E_EXIT_LIMIT", "1.5"))
@@ -107,6 +108,35 @@ class Session:
         self.close()
 
     # -- the screensaver ---------------------------------------------------
+
+    def host(self, x, y, width, height):
+        """Starts the x11_host program; returns it once its window is mapped."""
+        check(HOST, "no --host program given")
+        proc = subprocess.Popen([HOST, str(x), str(y), str(width), str(height)], env=self.env,
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                preexec_fn=die_with_parent)
+        self.procs.append(proc)
+        proc.window = int(read_line(proc, 10, "the host's window id"), 16)
+        return proc
+
+    def host_command(self, host, command):
+        host.stdin.write((command + "\n").encode())
+        host.stdin.flush()
+        answer = read_line(host, 10, "the host's answer to %r" % command)
+        check(answer == "ok", "host: %r answered %r" % (command, answer))
+
+    def children(self, window):
+        """Ids of the children of `window`."""
+        code, out = self.x("xwininfo", "-children", "-id", str(window))
+        check(code == 0, "xwininfo -children failed")
+        lines = out.splitlines()
+        ids = []
+        for i, line in enumerate(lines):
+            words = line.split()
+            if len(words) == 2 and words[0].isdigit() and words[1].startswith("child"):
+                ids = [entry.split()[0] for entry in lines[i + 1:] if entry.strip()]
+                check(len(ids) == int(words[0]), "xwininfo: %r" % out)
+        return ids
 
     def launch(self, *args, env=None):
         """Starts velmorant; its output goes to files read by output()."""
@@ -213,6 +243,28 @@ class Session:
         check(code == 0, "%s: exit code %d; stderr: %r" % (what, code, self.output(proc)[1]))
         return elapsed
 
+    def expect_prompt_exit(self, proc, limit, what):
+        """Expects exit code 0 within `limit` seconds of the program's own time: the wall
+        time minus the time its main thread sat in the run queue waiting for a CPU (from
+        /proc/PID/schedstat, read from the zombie before it is reaped). On a loaded
+        machine a process that reacts at once can still wait seconds for a CPU. Returns
+        (wall seconds, seconds without the run-queue wait)."""
+        start = time.monotonic()
+        delay = run_queue_delay(proc.pid)
+        hang_limit = limit + 15
+        while os.waitid(os.P_PID, proc.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is None:
+            check(time.monotonic() - start < hang_limit,
+                  "%s: still running %.1fs later" % (what, hang_limit))
+            time.sleep(0.005)
+        wall = time.monotonic() - start
+        waited = max(0.0, run_queue_delay(proc.pid) - delay) if delay is not None else 0.0
+        code = proc.wait()
+        check(code == 0, "%s: exit code %d; stderr: %r" % (what, code, self.output(proc)[1]))
+        own = max(0.0, wall - waited)
+        check(own <= limit, "%s: ended %.2fs later (%.2fs wall, %.2fs waiting for a CPU), "
+              "limit %.2fs" % (what, own, wall, waited, limit))
+        return wall, own
+
     def still_running(self, proc, seconds, what):
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
@@ -259,6 +311,24 @@ def request_close(display, window):
         intern("WM_PROTOCOLS")  # a round trip: the event has been handled by the server
     finally:
         conn.close()
+
+
+def run_queue_delay(pid):
+    """Seconds the main thread of `pid` has waited for a CPU so far; None if unknown."""
+    try:
+        with open("/proc/%d/schedstat" % pid) as f:
+            return int(f.read().split()[1]) / 1e9
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+def read_line(proc, timeout, what):
+    """One line of a child's standard output, waited for at most `timeout` seconds."""
+    ready, _, _ = select.select([proc.stdout], [], [], timeout)
+    check(ready, "no %s within %ds" % (what, timeout))
+    line = proc.stdout.readline().decode(errors="replace")
+    check(line.endswith("\n"), "%s: the program ended" % what)
+    return line.strip()
 
 
 def read_ppm(path):
@@ -524,10 +594,16 @@ def case_configure_prints_about():
 
 
 def case_preview_fails_cleanly():
-    """/p on Linux has no host window to draw into: the window failure path, exit 0."""
-    for args in (("/p", "1234"), ("/p:1234",), ("/p",)):
+    """A host window that does not exist (or none at all): the window failure path, exit 0."""
+    cases = [(("/p", "1234"), None), (("/p:1234",), None), (("/p",), None),
+             (("/p", "-5"), None), (("-window-id", "0x1fffff0"), None),
+             (("--root",), "0x1fffff0")]
+    for args, host_variable in cases:
         with Session() as s:
-            code, out, err = s.run(*args)
+            env = dict(s.env)
+            if host_variable:
+                env["XSCREENSAVER_WINDOW"] = host_variable
+            code, out, err = s.run(*args, env=env)
             check(code == 0, "%r: exit code %d" % (args, code))
             check(err == "Debug: Failed to open window\n", "%r: stderr %r" % (args, err))
             check(s.windows() == [], "%r: a window exists" % (args,))
@@ -556,16 +632,219 @@ def case_no_display():
                       "%s: stray lines %r" % (label, lines))
 
 
+# -- drawing inside a host's window --------------------------------------------
+
+HOST_AT = (100, 60, 320, 240)  # x, y, width, height of the host on the 640 x 360 screen
+SKY = (0.338 * 255, 0.581 * 255, 0.841 * 255)
+MAGENTA = (255, 0, 255)
+# A host run must end within this many seconds of its end condition.
+END_LIMIT = max(0.5, float(os.environ.get("VELMORANT_E2E_EXIT_LIMIT", "0")))
+
+
+def near(a, b, tolerance=8):
+    return all(abs(p - q) <= tolerance for p, q in zip(a, b))
+
+
+def host_session():
+    # A black root (-br), so anything drawn outside the host shows.
+    return Session(xvfb_args=("-br",))
+
+
+def wait_drawn_in_host(s, proc, host, width, height, what, outside_black=True):
+    """Waits until our window inside the host is `width` x `height` and a whole frame
+    of that size shows (host_picture_problem finds nothing); returns the screenshot."""
+    x, y = HOST_AT[:2]
+    deadline = time.monotonic() + WINDOW_WAIT
+    problem = None
+    while True:
+        check(proc.poll() is None, "%s: velmorant ended (code %s); stderr: %r"
+              % (what, proc.returncode, s.output(proc)[1]))
+        children = s.children(host.window)
+        if len(children) != 1:
+            problem = "the host has %d children" % len(children)
+        else:
+            geometry = s.geometry(children[0])
+            if geometry[:4] != (x, y, width, height) or geometry[4] != "IsViewable":
+                problem = "our window is %s" % (geometry,)
+            else:
+                shot = s.screenshot()
+                problem = host_picture_problem(shot, width, height, outside_black)
+                if problem is None:
+                    return shot
+        check(time.monotonic() < deadline, "%s: no %dx%d frame inside the host within %ds: %s"
+              % (what, width, height, WINDOW_WAIT, problem))
+        time.sleep(0.2)
+
+
+def host_picture_problem(shot, width, height, outside_black=True):
+    """What is wrong with the host's picture, or None: sky at the top of the host with
+    the haze at its middle rows, sea at its bottom, nothing of the host's own colour
+    left, and nothing drawn outside it."""
+    x, y = HOST_AT[:2]
+    top = pixel(shot, x + width // 2, y)
+    if not near(top, SKY):
+        return "top-centre pixel %s" % (top,)
+    middle = max((pixel(shot, px, py) for py in range(y + height * 2 // 5, y + height * 3 // 5)
+                  for px in range(x, x + width, 4)), key=sum)
+    if min(middle) < 200:
+        return "brightest pixel of the middle rows %s" % (middle,)
+    for px in (x, x + width // 2, x + width - 1):
+        r, g, b = pixel(shot, px, y)
+        if not (b >= 180 and b > g > r):
+            return "top pixel at x %d is %s" % (px, (r, g, b))
+        r, g, b = pixel(shot, px, y + height - 1)
+        if not (r + g + b > 30 and b > r):
+            return "bottom pixel at x %d is %s" % (px, (r, g, b))
+    for py in list(range(y, y + height, 8)) + [y + height - 1]:
+        for px in list(range(x, x + width, 8)) + [x + width - 1]:
+            if pixel(shot, px, py) == MAGENTA:
+                return "the host's own colour at %d,%d" % (px, py)
+    if not outside_black:
+        return None
+    W, H, _ = shot
+    outside = [(x - 1, y), (x + width, y), (x, y - 1), (x + width - 1, y + height),
+               (0, 0), (W - 1, H - 1), (W - 1, 0), (0, H - 1)]
+    for px, py in outside:
+        if pixel(shot, px, py) != (0, 0, 0):
+            return "pixel %s outside the host is %s" % ((px, py), pixel(shot, px, py))
+    return None
+
+
+def host_launches(host):
+    """The ways to name a host window: (label, arguments, extra environment)."""
+    return [
+        ("/p decimal", ("/p", str(host.window)), {}),
+        ("-window-id hex", ("-window-id", "0x%x" % host.window), {}),
+        ("--window-id decimal", ("--window-id", str(host.window)), {}),
+        ("XSCREENSAVER_WINDOW with --root", ("--root",),
+         {"XSCREENSAVER_WINDOW": "0x%x" % host.window}),
+    ]
+
+
+def case_host_window_drawing():
+    """/p, -window-id, --window-id and XSCREENSAVER_WINDOW each draw inside the host
+    window and nowhere else; destroying the host ends the run with 0."""
+    for index in range(4):
+        with host_session() as s:
+            host = s.host(*HOST_AT)
+            what, args, extra = host_launches(host)[index]
+            env = dict(s.env, **extra)
+            proc = s.launch(*args, env=env)
+            wait_drawn_in_host(s, proc, host, *HOST_AT[2:], what)
+            check([int(w) for w in s.windows()] == [int(c, 16) for c in s.children(host.window)],
+                  "%s: a window outside the host" % what)
+            s.host_command(host, "destroy")
+            s.expect_prompt_exit(proc, END_LIMIT, "%s: host destroyed" % what)
+            check(s.output(proc)[1] == "", "%s: stderr %r" % (what, s.output(proc)[1]))
+
+
+def case_host_window_resized():
+    """Our window follows every size change of the host, and the frames follow it."""
+    with host_session() as s:
+        host = s.host(*HOST_AT)
+        proc = s.launch("-window-id", "0x%x" % host.window)
+        wait_drawn_in_host(s, proc, host, *HOST_AT[2:], "first frame")
+        times = []
+        for width, height in ((480, 280), (200, 120), (320, 240)):
+            start = time.monotonic()
+            s.host_command(host, "resize %d %d" % (width, height))
+            wait_drawn_in_host(s, proc, host, width, height,
+                               "after resize to %dx%d" % (width, height))
+            times.append("%dx%d %.2fs" % (width, height, time.monotonic() - start))
+        print("resized frames: " + ", ".join(times))
+        s.host_command(host, "destroy")
+        s.expect_prompt_exit(proc, END_LIMIT, "host destroyed after resizes")
+
+
+def end_host_run(actions):
+    """Starts host runs by -window-id and /p, ends each with each of `actions`
+    ((label, function(session, host, proc))), and expects exit code 0 within END_LIMIT."""
+    times = []
+    for what, action in actions:
+        for args in (("-window-id", "0x%x"), ("/p", "%d")):
+            with host_session() as s:
+                host = s.host(*HOST_AT)
+                proc = s.launch(args[0], args[1] % host.window)
+                wait_drawn_in_host(s, proc, host, *HOST_AT[2:], "first frame")
+                label = "%s, %s" % (what, args[0])
+                action(s, host, proc)
+                wall, own = s.expect_prompt_exit(proc, END_LIMIT, label)
+                check(s.output(proc)[1] == "", "%s: stderr %r" % (label, s.output(proc)[1]))
+                times.append("%s %.2fs (%.2fs wall)" % (label, own, wall))
+    print("ended after: " + ", ".join(times))
+
+
+def case_host_window_gone():
+    """Destroying the host, or killing the host's process (which destroys its windows),
+    ends a host run with 0 within END_LIMIT seconds."""
+    end_host_run([("host destroyed", lambda s, host, proc: s.host_command(host, "destroy")),
+                  ("host process killed", lambda s, host, proc: host.kill())])
+
+
+def case_host_window_sigterm():
+    """SIGTERM, the daemon's way of stopping a program, ends a host run with 0."""
+    end_host_run([("SIGTERM", lambda s, host, proc: proc.send_signal(signal.SIGTERM))])
+
+
+def case_host_window_guard():
+    """While a guarded run is alive, /p into a host is held back, and a daemon's
+    -window-id run is not."""
+    with host_session() as s:
+        first = s.started()
+        host = s.host(*HOST_AT)
+        code, out, err = s.run("/p", str(host.window), timeout=10)
+        check((code, out, err) == (0, "", ""), "/p beside a guarded run: %r" % ((code, out, err),))
+        check(s.children(host.window) == [], "/p drew inside the host")
+        proc = s.launch("-window-id", "0x%x" % host.window)
+        wait_drawn_in_host(s, proc, host, *HOST_AT[2:], "-window-id beside a guarded run",
+                           outside_black=False)
+        check(first.poll() is None, "the guarded run ended")
+        s.host_command(host, "destroy")
+        s.expect_prompt_exit(proc, END_LIMIT, "host destroyed")
+        s.end_with_key(first)
+
+
+def case_help_and_version():
+    """--help, -h and --version print on standard output and exit 0 without opening a
+    window (there is no display to open one on); a malformed window id is a usage error."""
+    project = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                           "CMakeLists.txt")
+    with open(project) as f:
+        version = f.read().split("project(Velmorant VERSION ", 1)[1].split()[0]
+    with Session(display=False) as s:
+        for args in (("--help",), ("-h",), ("/s", "--help")):
+            code, out, err = s.run(*args)
+            check((code, err) == (0, ""), "%r: %r %r" % (args, code, err))
+            check(out.startswith("Usage: velmorant") and "-window-id" in out
+                  and "XSCREENSAVER_WINDOW" in out, "%r: %r" % (args, out[:200]))
+        code, out, err = s.run("--version")
+        check((code, out, err) == (0, "velmorant %s\n" % version, ""),
+              "--version: %r" % ((code, out, err),))
+        for args, env_value, message in (
+                (("-window-id", "0xzz"), None, "not a window id: '0xzz'"),
+                (("--window-id",), None, "--window-id needs a window id"),
+                ((), "junk", "XSCREENSAVER_WINDOW is not a window id: 'junk'")):
+            env = dict(s.env)
+            if env_value:
+                env["XSCREENSAVER_WINDOW"] = env_value
+            code, out, err = s.run(*args, env=env)
+            check((code, out) == (2, ""), "%r: %r %r" % (args, code, out))
+            check(err == "velmorant: %s\nTry 'velmorant --help'.\n" % message,
+                  "%r: stderr %r" % (args, err))
+
+
 CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
 def main():
-    global EXE
+    global EXE, HOST
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
+    parser.add_argument("--host")
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
     EXE = os.path.abspath(args.exe)
+    HOST = args.host and os.path.abspath(args.host)
     missing = [tool for tool in ("Xvfb", "xdotool", "xwininfo", "import")
                if shutil.which(tool) is None]
     if missing:

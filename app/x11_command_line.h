@@ -1,0 +1,51 @@
+// The Linux command line: the options X11 screensaver daemons pass (a host window to draw
+// into, a full-screen run), --help and --version, around the screensaver switches that
+// parseCommandLine reads.
+#pragma once
+
+#include <string>
+
+#include "app/launch_options.h"
+
+enum class X11Action {
+    Run,         // dispatch the launch
+    Help,        // print x11Usage() on standard output, exit 0
+    Version,     // print x11VersionLine() on standard output, exit 0
+    UsageError,  // print `error` on standard error, exit 2
+};
+
+struct X11Launch {
+    X11Action action = X11Action::Run;
+    // Run: when `direct` is set, `options` is the launch and no single-instance guard
+    // applies (a daemon starts one program per monitor and stops each itself); otherwise
+    // `commandLine` goes through the text parse and dispatch as on Windows.
+    bool direct = false;
+    LaunchOptions options{LaunchMode::Unspecified, 0};
+    std::string commandLine;  // the arguments that are not X11 options, joined by spaces
+    std::string error;        // UsageError: one line without the trailing newline
+};
+
+// `args` are the arguments after the program name; `hostFromEnvironment` is the value
+// of XSCREENSAVER_WINDOW (null when unset). Pure function of its inputs.
+//
+// Options: -h/--help and --version (anywhere; help wins); -window-id ID, --window-id ID
+// or --window-id=ID; -root/--root. A window id is decimal or 0x-prefixed hex, nonzero and
+// at most 32 bits. Every other argument is kept for the text parse.
+//
+// Which launch follows, first rule that applies:
+//   1. a window id option: a host run (Preview) into that window, unguarded;
+//   2. a recognised screensaver switch in the remaining text: the text parse, as on Windows;
+//   3. a non-empty XSCREENSAVER_WINDOW: a host run into that window, unguarded;
+//   4. -root: a full-screen run (FullScreen);
+//   5. otherwise the text parse.
+// A malformed or missing window id (option, or the variable where rule 3 uses it) is a
+// usage error.
+X11Launch parseX11CommandLine(int argc, const char* const* args, const char* hostFromEnvironment);
+
+// Reads an X11 window id: decimal digits, or "0x"/"0X" and hex digits; nothing else,
+// nonzero, at most 0xFFFFFFFF. False (and `id` untouched) otherwise.
+bool parseX11WindowId(const char* text, platform::NativeWindow* id);
+
+// The --help text (ends with a newline) and the --version line (with its newline).
+const char* x11Usage();
+std::string x11VersionLine();

@@ -1,0 +1,207 @@
+// The host's window on Linux/X11: its size, whether it still exists, and keeping our
+// window inside it at its size (the preview-window functions of the seam).
+//
+// Our window inside the host is GLFW's own (the GL context lives on it), so it is made by
+// the adoption step (app/glfw_adopt/glfw_adopt_posix.cpp), which hands it to
+// followHostWindow; the preview window the seam names is the host itself.
+//
+// GLFW only reports events of windows it created, so the host is watched on a second
+// connection of our own: StructureNotifyMask brings its DestroyNotify and
+// ConfigureNotify, and a periodic existence check covers anything missed. A host that
+// is destroyed (or whose client ends, which destroys its windows) is "no longer enabled".
+#include "platform/posix/host_window.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <ctime>
+
+#include "platform/posix/x_errors.h"
+
+namespace {
+
+// How often the existence check asks the server, besides the events.
+constexpr double kCheckInterval = 0.25;
+
+struct HostWatch {
+    Display* display = nullptr;  // our own connection; opened on first use, never closed
+    bool openFailed = false;
+    Window host = 0;   // the window selected for structure events
+    Window child = 0;  // our window inside it, 0 until followHostWindow
+    int childWidth = 0;
+    int childHeight = 0;
+    bool gone = false;
+    double lastCheck = 0;
+};
+
+HostWatch gWatch;
+
+double now() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+Display* watchDisplay() {
+    if (gWatch.display == nullptr && !gWatch.openFailed) {
+        gWatch.display = XOpenDisplay(nullptr);
+        gWatch.openFailed = gWatch.display == nullptr;
+    }
+    return gWatch.display;
+}
+
+// X window ids are 32-bit; anything else (0, negative, wider) names no window.
+bool toWindow(platform::NativeWindow window, Window* out) {
+    if (window <= 0 || static_cast<std::uint64_t>(window) > 0xFFFFFFFFu) {
+        return false;
+    }
+    *out = static_cast<Window>(window);
+    return true;
+}
+
+// The window's size, asked synchronously; false when it does not exist.
+bool querySize(Display* display, Window window, int* width, int* height) {
+    XWindowAttributes attributes{};
+    platform::x11::beginErrorTrap(display);
+    const Status status = XGetWindowAttributes(display, window, &attributes);
+    const int error = platform::x11::endErrorTrap(display);
+    if (status == 0 || error != Success) {
+        return false;
+    }
+    *width = attributes.width;
+    *height = attributes.height;
+    return true;
+}
+
+// Starts watching `host` (once per window); false when it does not exist.
+bool watch(Window host) {
+    Display* display = watchDisplay();
+    if (display == nullptr) {
+        return false;
+    }
+    if (gWatch.host == host) {
+        return !gWatch.gone;
+    }
+    platform::x11::beginErrorTrap(display);
+    XSelectInput(display, host, StructureNotifyMask);
+    const int error = platform::x11::endErrorTrap(display);
+    gWatch.host = host;
+    gWatch.child = 0;
+    gWatch.gone = error != Success;
+    gWatch.lastCheck = now();
+    return !gWatch.gone;
+}
+
+void resizeChild(int width, int height) {
+    if (gWatch.child == 0 || width <= 0 || height <= 0 ||
+        (width == gWatch.childWidth && height == gWatch.childHeight)) {
+        return;
+    }
+    // Window ids are server-wide, so our window is resized from this connection; GLFW
+    // then sees its ConfigureNotify and reports the new size to the program.
+    platform::x11::beginErrorTrap(gWatch.display);
+    XResizeWindow(gWatch.display, gWatch.child, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+    platform::x11::endErrorTrap(gWatch.display);
+    gWatch.childWidth = width;
+    gWatch.childHeight = height;
+}
+
+// Reads the events that arrived for the host, then, at most every kCheckInterval, asks
+// the server whether it still exists. Returns whether it does.
+bool refresh() {
+    Display* display = gWatch.display;
+    int width = 0;
+    int height = 0;
+    bool sized = false;
+    while (!gWatch.gone && XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == DestroyNotify && event.xdestroywindow.window == gWatch.host) {
+            gWatch.gone = true;
+        } else if (event.type == ConfigureNotify && event.xconfigure.window == gWatch.host) {
+            width = event.xconfigure.width;
+            height = event.xconfigure.height;
+            sized = true;
+        }
+    }
+    if (!gWatch.gone && now() - gWatch.lastCheck >= kCheckInterval) {
+        gWatch.lastCheck = now();
+        gWatch.gone = !querySize(display, gWatch.host, &width, &height);
+        sized = !gWatch.gone;
+    }
+    if (!gWatch.gone && sized) {
+        resizeChild(width, height);
+    }
+    return !gWatch.gone;
+}
+
+// Asked by the X error handler: the host is known gone, or the server says it is.
+bool hostGone() {
+    if (gWatch.gone) {
+        return true;
+    }
+    int width = 0;
+    int height = 0;
+    gWatch.gone = !querySize(gWatch.display, gWatch.host, &width, &height);
+    return gWatch.gone;
+}
+
+}  // namespace
+
+namespace platform {
+
+bool hostWindowClientSize(NativeWindow window, int* width, int* height) {
+    Window host = 0;
+    Display* display = watchDisplay();
+    if (!toWindow(window, &host) || display == nullptr) {
+        return false;
+    }
+    return querySize(display, host, width, height);
+}
+
+bool isHostWindowEnabled(NativeWindow window) {
+    Window host = 0;
+    if (!toWindow(window, &host) || !watch(host)) {
+        return false;
+    }
+    x11::installErrorHandler();  // in case a library replaced it since the last frame
+    return refresh();
+}
+
+NativeWindow openPreviewWindow(NativeWindow host) {
+    return host;
+}
+
+void fitPreviewWindow(NativeWindow /*preview*/, NativeWindow host) {
+    Window hostWindow = 0;
+    if (toWindow(host, &hostWindow) && watch(hostWindow)) {
+        refresh();
+    }
+}
+
+namespace x11 {
+
+bool followHostWindow(NativeWindow host, unsigned long child, int width, int height) {
+    Window hostWindow = 0;
+    if (!toWindow(host, &hostWindow) || !watch(hostWindow)) {
+        return false;
+    }
+    gWatch.child = static_cast<Window>(child);
+    gWatch.childWidth = width;
+    gWatch.childHeight = height;
+    setHostGoneCheck(hostGone);
+    // The host may have changed size since our window was made; events from now on are
+    // selected, so one query closes the gap.
+    int currentWidth = 0;
+    int currentHeight = 0;
+    if (!querySize(gWatch.display, hostWindow, &currentWidth, &currentHeight)) {
+        gWatch.gone = true;
+        return false;
+    }
+    resizeChild(currentWidth, currentHeight);
+    return true;
+}
+
+}  // namespace x11
+}  // namespace platform
