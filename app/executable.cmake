@@ -16,9 +16,21 @@ target_link_libraries(velmorant_app_run PUBLIC
   velmorant_app_core velmorant_gfx velmorant_platform glfw)
 velmorant_warnings(velmorant_app_run)
 
-add_executable(velmorant ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
-set_target_properties(velmorant PROPERTIES OUTPUT_NAME velmorant)
-target_link_libraries(velmorant PRIVATE
-  velmorant_app_run velmorant_app_core velmorant_about velmorant_gfx velmorant_resources
-  velmorant_platform glfw)
-velmorant_warnings(velmorant)
+# velmorant_add_screensaver(<target> <resources>): the screensaver linked with a resource
+# library; the Windows tests build variants with broken resources this way.
+function(velmorant_add_screensaver target resources)
+  if(WIN32)
+    # velmorant.scr: a GUI-subsystem program (WinMain) that needs no DLL beyond the system's.
+    add_executable(${target} WIN32 ${PROJECT_SOURCE_DIR}/app/win_main.cpp)
+    set_target_properties(${target} PROPERTIES SUFFIX ".scr")
+    target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+  else()
+    add_executable(${target} ${PROJECT_SOURCE_DIR}/app/main.cpp)
+  endif()
+  target_link_libraries(${target} PRIVATE
+    velmorant_app_run velmorant_app_core velmorant_about velmorant_gfx ${resources}
+    velmorant_platform glfw)
+  velmorant_warnings(${target})
+endfunction()
+
+velmorant_add_screensaver(velmorant velmorant_resources)

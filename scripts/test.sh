@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 # the plain build, the same suite under AddressSanitizer + UndefinedBehaviorSanitizer,
-# then the short fuzz runs. Every stage runs even when an earlier one failed; the last line
-# sums them up, and the exit status is non-zero when anything failed.
+# the Windows build with its tests under Wine, then the short fuzz runs. Every stage runs
+# even when an earlier one failed; the last line sums them up, and the exit status is
+# non-zero when anything failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -46,6 +47,18 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DVELMORANT_SANITIZE=ON || status=1
 
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+
+# The Windows product, cross-built with MinGW-w64, and its tests under Wine. Each Wine test
+# kills its own wineserver; this one catches whatever a killed test left behind.
+if bash scripts/fetch-glfw-source.sh >/dev/null; then
+  run_suite build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DVELMORANT_HOST_FRAME_TOOL="$PWD/build/tools/velmorant_frame" || status=1
+  WINEPREFIX=$PWD/build-win/wine-prefix timeout 30 wineserver -k 2>/dev/null || true
+else
+  summary+=("build-win: GLFW source FAILED")
+  failed=$((failed + 1))
+  status=1
+fi
 
 if ! bash scripts/fuzz.sh; then
   summary+=("fuzz: FAILED")

@@ -1,0 +1,194 @@
+// Test driver for Windows programs under Wine: starts a program, records every message box
+// it shows and dismisses it, and reports the program's windows and its exit code.
+//
+// Usage: velmorant_driver REPORT_FILE TIMEOUT_SECONDS PROGRAM [ARGUMENTS...]
+//
+// Writes one line per event to REPORT_FILE (the program's own output stays apart), flushed
+// at once:
+//   started <process id>
+//   window <class>\t<client width>x<client height>   a visible top-level window (first sight)
+//   box <caption>\t<text>                             a message box (dialog class #32770), in
+//                                                     the order shown; CR, LF, tab and
+//                                                     backslash in texts are escaped
+//   exit <code>                                       the program ended by itself
+//   timeout                                           still running after TIMEOUT_SECONDS:
+//                                                     killed
+// Exit code: 0 when the program ended by itself, 1 on a timeout, 2 when it cannot be started
+// or the arguments are wrong. Every message box is dismissed with its OK button.
+#include <windows.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\r': out += "\\r"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            default: out += c; break;
+        }
+    }
+    return out;
+}
+
+std::string windowText(HWND window) {
+    const int length = GetWindowTextLengthA(window);
+    if (length <= 0) {
+        return {};
+    }
+    std::vector<char> text(static_cast<std::size_t>(length) + 1, '\0');
+    const int copied = GetWindowTextA(window, text.data(), length + 1);
+    return std::string(text.data(), static_cast<std::size_t>(copied > 0 ? copied : 0));
+}
+
+std::string className(HWND window) {
+    char name[256] = {};
+    const int length = GetClassNameA(window, name, sizeof name);
+    return std::string(name, static_cast<std::size_t>(length > 0 ? length : 0));
+}
+
+// A program argument quoted the way the C runtime splits a command line back.
+std::string quoted(const std::string& argument) {
+    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) {
+        return argument;
+    }
+    std::string out = "\"";
+    std::size_t backslashes = 0;
+    for (const char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == '"') {
+            out.append(backslashes * 2 + 1, '\\');
+        } else {
+            out.append(backslashes, '\\');
+        }
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, '\\');
+    return out + "\"";
+}
+
+std::FILE* gReport = nullptr;
+
+void report(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    std::vfprintf(gReport, format, args);
+    va_end(args);
+    std::fflush(gReport);
+}
+
+struct Scan {
+    DWORD processId;
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK collectWindow(HWND window, LPARAM param) {
+    auto* scan = reinterpret_cast<Scan*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == scan->processId && IsWindowVisible(window)) {
+        scan->windows.push_back(window);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr,
+                     "usage: velmorant_driver REPORT_FILE TIMEOUT_SECONDS PROGRAM [ARGUMENTS...]\n");
+        return 2;
+    }
+    const double timeoutSeconds = std::atof(argv[2]);
+    if (!(timeoutSeconds > 0.0 && timeoutSeconds < 3600.0)) {
+        std::fprintf(stderr, "velmorant_driver: bad timeout '%s'\n", argv[2]);
+        return 2;
+    }
+    gReport = std::fopen(argv[1], "w");
+    if (gReport == nullptr) {
+        std::fprintf(stderr, "velmorant_driver: cannot write %s\n", argv[1]);
+        return 2;
+    }
+    std::string commandLine = quoted(argv[3]);
+    for (int i = 4; i < argc; ++i) {
+        commandLine += ' ';
+        commandLine += quoted(argv[i]);
+    }
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
+    mutableLine.push_back('\0');
+    if (!CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &process)) {
+        std::fprintf(stderr, "velmorant_driver: cannot start %s (error %lu)\n",
+                     commandLine.c_str(), static_cast<unsigned long>(GetLastError()));
+        return 2;
+    }
+    report("started %lu\n", static_cast<unsigned long>(process.dwProcessId));
+
+    std::set<HWND> seen;
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeoutSeconds * 1000.0);
+    for (;;) {
+        const bool ended = WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0;
+        Scan scan{process.dwProcessId, {}};
+        EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&scan));
+        // Forget windows that are gone, so a new window that reuses a handle is seen.
+        for (auto it = seen.begin(); it != seen.end();) {
+            it = IsWindow(*it) ? std::next(it) : seen.erase(it);
+        }
+        for (HWND window : scan.windows) {
+            if (seen.count(window) != 0) {
+                continue;
+            }
+            const std::string name = className(window);
+            if (name == "#32770") {
+                // The box's text is the static control with id 0xFFFF.
+                HWND textControl = GetDlgItem(window, 0xFFFF);
+                const std::string text = textControl != nullptr ? windowText(textControl) : "";
+                report("box %s\t%s\n", escaped(windowText(window)).c_str(),
+                            escaped(text).c_str());
+                seen.insert(window);
+                PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(window, IDOK)));
+            } else {
+                RECT client{};
+                GetClientRect(window, &client);
+                report("window %s\t%ldx%ld\n", escaped(name).c_str(),
+                            static_cast<long>(client.right - client.left),
+                            static_cast<long>(client.bottom - client.top));
+                seen.insert(window);
+            }
+        }
+        if (ended) {
+            break;
+        }
+        if (GetTickCount64() >= deadline) {
+            TerminateProcess(process.hProcess, 1);
+            WaitForSingleObject(process.hProcess, 5000);
+            report("timeout\n");
+            return 1;
+        }
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    report("exit %lu\n", static_cast<unsigned long>(code));
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return 0;
+}
