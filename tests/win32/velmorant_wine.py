@@ -441,7 +441,7 @@ def case_missing_model():
 
 
 def case_preview_fails_cleanly():
-    """Preview adoption is not there yet: /p shows "Failed to open window", exit code 0."""
+    """/p with a number that names no window: "Failed to open window", exit code 0."""
     with WineSession() as s:
         proc = s.start("app/velmorant.scr", "/p", "12345")
         expect_boxes(s, proc, [("Debug", lambda t: t == "Failed to open window")], "preview")
