@@ -29,6 +29,23 @@ namespace {
     platform::exitProcess(0);
 }
 
+// Shows the linker's log and then "Program link error", both under "Debug", deletes the
+// program and ends the process with exit code 0.
+[[noreturn]] void failLink(GLuint program) {
+    GLint length = 0;
+    glapi::glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    length = std::max<GLint>(length, 0);
+    std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
+    GLsizei written = 0;
+    glapi::glGetProgramInfoLog(program, length, &written, log.data());
+    platform::showMessageBox(log.data(), messages::kCaptionDebug,
+                             platform::MessageIcon::Information);
+    platform::showMessageBox(messages::kProgramLinkFailed, messages::kCaptionDebug,
+                             platform::MessageIcon::Information);
+    glapi::glDeleteProgram(program);
+    platform::exitProcess(0);
+}
+
 GLuint compileShader(GLenum type, const char* source, const char* failureMessage) {
     const GLuint shader = glapi::glCreateShader(type);
     const GLchar* text = source;
@@ -60,6 +77,12 @@ GLFWProgram::GLFWProgram(unsigned short vertexResourceId, unsigned short fragmen
     glapi::glAttachShader(program, vertexShader);
     glapi::glAttachShader(program, fragmentShader);
     glapi::glLinkProgram(program);
+    // A program that compiles but does not link would draw nothing at all, silently.
+    GLint linked = 0;
+    glapi::glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked == 0) {
+        failLink(program);
+    }
 }
 
 void GLFWProgram::use() const {

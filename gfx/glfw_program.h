@@ -27,8 +27,9 @@ struct GLFWProgram {
     // One entry per name, whatever kind was asked first; an entry never changes.
     std::map<std::string, std::int32_t, std::less<>> locationCache;
 
-    // Needs a current context with the GL entry points loaded. A shader that does not compile
-    // shows the compiler's log and ends the process with exit code 0.
+    // Needs a current context with the GL entry points loaded. A shader that does not compile,
+    // or a program that does not link, shows the compiler's or linker's log and ends the
+    // process with exit code 0.
     GLFWProgram(unsigned short vertexResourceId, unsigned short fragmentResourceId);
 
     GLFWProgram(const GLFWProgram&) = delete;

@@ -13,6 +13,7 @@ inline constexpr const char* kGlfwInitFailed = "Failed to initialize GLFW";
 inline constexpr const char* kWindowOpenFailed = "Failed to open window";
 inline constexpr const char* kVertexShaderFailed = "Vertex shader compilation error";
 inline constexpr const char* kFragmentShaderFailed = "Fragment shader compilation error";
+inline constexpr const char* kProgramLinkFailed = "Program link error";
 inline constexpr const char* kMeshLoadFailed = "Failed to load mesh";
 inline constexpr const char* kWindowRegistrationFailed = "Window Registration Failed!";
 inline constexpr const char* kWindowCreationFailed = "Window Creation Failed!";

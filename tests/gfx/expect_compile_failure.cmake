@@ -1,6 +1,7 @@
-# Runs a frame tool whose STAGE ("vertex" or "fragment") shader text does not compile and checks
-# the outcome: the compiler's log box, then the stage's box, both captioned "Debug", nothing
-# else on standard error, exit code 0, and no picture written.
+# Runs a frame tool whose STAGE ("vertex" or "fragment") shader text does not compile, or whose
+# shader texts do not link (STAGE "link"), and checks the outcome: the compiler's or linker's
+# log box, then the stage's box, both captioned "Debug", nothing else on standard error, exit
+# code 0, and no picture written.
 # Usage: cmake -DTOOL=... -DSTAGE=... -DOUTPUT=... -P expect_compile_failure.cmake
 file(REMOVE ${OUTPUT})
 execute_process(COMMAND ${TOOL} 64 36 1 ${OUTPUT}
@@ -8,6 +9,9 @@ execute_process(COMMAND ${TOOL} 64 36 1 ${OUTPUT}
 if(STAGE STREQUAL "vertex")
   set(box "Vertex shader compilation error")
   set(symbol "undeclared_vertex_input")
+elseif(STAGE STREQUAL "link")
+  set(box "Program link error")
+  set(symbol "main")
 else()
   set(box "Fragment shader compilation error")
   set(symbol "undeclared_fragment_input")

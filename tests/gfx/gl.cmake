@@ -4,9 +4,10 @@ velmorant_add_gtest(gfx_gl_tests
   LIBS velmorant_offscreen velmorant_resources
   LABELS gl)
 
-# A shader text that does not compile ends the process through the "Debug" boxes with code 0.
-# The frame tool is built twice more with resource tables whose shader texts are broken.
-foreach(stage vertex fragment)
+# A shader text that does not compile, or a pair that does not link, ends the process through
+# the "Debug" boxes with code 0. The frame tool is built again with resource tables whose shader
+# texts are broken.
+foreach(stage vertex fragment link)
   velmorant_embed_resources(gfx_broken_${stage}_resources
     ${CMAKE_CURRENT_SOURCE_DIR}/data/broken_${stage}.rc)
   velmorant_add_frame_tool(gfx_broken_${stage}_frame gfx_broken_${stage}_resources)
