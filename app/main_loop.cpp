@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 
 OceanScene* oceanScene = nullptr;
+MainLoopInputs mainLoopInputs;
 
 void updateFrame() {
     const float t = static_cast<float>(glfwGetTime());
@@ -28,14 +29,14 @@ void runMainLoop() {
         glfwSwapBuffers(window);
         paceFrame();
         glfwPollEvents();  // the input callbacks may end the process in here
-        if (glfwGetKey(window, GLFW_KEY_ESCAPE) != GLFW_RELEASE) {
+        if (mainLoopInputs.getKey(window, GLFW_KEY_ESCAPE) != GLFW_RELEASE) {
             running = false;
         }
-        if (glfwWindowShouldClose(window) == 1) {
+        if (mainLoopInputs.windowShouldClose(window) == 1) {
             running = false;
         }
         if (options->mode == LaunchMode::Preview &&
-            !platform::isHostWindowEnabled(options->hostWindow)) {
+            !mainLoopInputs.isHostWindowEnabled(options->hostWindow)) {
             return;  // the host disabled or destroyed its preview window
         }
         if (options->mode == LaunchMode::Preview) {

@@ -2,7 +2,10 @@
 // draws, presents and polls input until an exit condition holds.
 #pragma once
 
+#include <GLFW/glfw3.h>
+
 #include "gfx/ocean_scene.h"
+#include "platform/platform.h"
 
 // The one scene, created by runMainLoop and never destroyed.
 extern OceanScene* oceanScene;
@@ -15,3 +18,13 @@ void runMainLoop();
 
 // Reads the GLFW timer and has the scene render one frame with it.
 void updateFrame();
+
+// What the loop reads after each poll to decide whether to go on: the key state, the
+// window's close flag and, in a preview run, the host window's state. A test may point them
+// elsewhere to reach each exit.
+struct MainLoopInputs {
+    int (*getKey)(GLFWwindow* window, int key) = glfwGetKey;
+    int (*windowShouldClose)(GLFWwindow* window) = glfwWindowShouldClose;
+    bool (*isHostWindowEnabled)(platform::NativeWindow window) = platform::isHostWindowEnabled;
+};
+extern MainLoopInputs mainLoopInputs;

@@ -1,18 +1,90 @@
 // The screensaver window on a real X display: full screen on the primary monitor at its
-// current mode, the context and input state it asks for, and the fixed GL state.
+// current mode, the context and input state it asks for, the fixed GL state, and the main
+// loop's own exits and per-frame order.
 #include "app/screensaver_app.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "app/main_loop.h"
 #include "gfx/gl_api.h"
 #include "platform/platform.h"
+#include "tests/support/glfw_spy.h"
 
 namespace {
 
+using glfw_spy::calls;
+
+void note(const std::string& call) {
+    if (glfw_spy::recording) {
+        calls().push_back(call);
+    }
+}
+
+// Spies in front of the GL table entries that set-up and drawing use; they note the call in
+// the same log as the GLFW stand-ins and forward it.
+glapi::PFNGLCULLFACEPROC realCullFace;
+glapi::PFNGLFRONTFACEPROC realFrontFace;
+glapi::PFNGLDISABLEPROC realDisable;
+glapi::PFNGLDRAWELEMENTSPROC realDrawElements;
+
+void VELMORANT_GLAPIENTRY spyCullFace(GLenum mode) {
+    note("CullFace " + std::to_string(mode));
+    realCullFace(mode);
+}
+void VELMORANT_GLAPIENTRY spyFrontFace(GLenum mode) {
+    note("FrontFace " + std::to_string(mode));
+    realFrontFace(mode);
+}
+void VELMORANT_GLAPIENTRY spyDisable(GLenum cap) {
+    note("Disable " + std::to_string(cap));
+    realDisable(cap);
+}
+void VELMORANT_GLAPIENTRY spyDrawElements(GLenum mode, GLsizei count, GLenum type,
+                                          const void* indices) {
+    note("draw");
+    realDrawElements(mode, count, type, indices);
+}
+
+void installGlSpies() {
+    realCullFace = glapi::glCullFace;
+    realFrontFace = glapi::glFrontFace;
+    realDisable = glapi::glDisable;
+    realDrawElements = glapi::glDrawElements;
+    glapi::glCullFace = spyCullFace;
+    glapi::glFrontFace = spyFrontFace;
+    glapi::glDisable = spyDisable;
+    glapi::glDrawElements = spyDrawElements;
+}
+
+std::string hint(int name, int value) {
+    return "hint " + std::to_string(name) + " " + std::to_string(value);
+}
+
 TEST(ScreensaverAppOnX, OpensFullScreenWithTheFixedState) {
     LaunchOptions options{LaunchMode::FullScreen, 0};
+    calls().clear();
+    glfw_spy::recording = true;
     ScreensaverApp app(&options);
+    glfw_spy::recording = false;
     ASSERT_NE(app.window, nullptr);
+
+    // Exactly these hints, in this order; every other hint keeps GLFW's default. Then vertical
+    // sync once the context is current.
+    const std::vector<std::string> expected = {
+        hint(GLFW_CONTEXT_VERSION_MAJOR, 2),
+        hint(GLFW_CONTEXT_VERSION_MINOR, 0),
+        hint(GLFW_CONTEXT_ROBUSTNESS, GLFW_LOSE_CONTEXT_ON_RESET),
+        hint(GLFW_SAMPLES, 0),
+        hint(GLFW_STEREO, GLFW_FALSE),
+        "swapInterval 1",
+    };
+    EXPECT_EQ(calls(), expected);
+    GLint samples = -1;
+    glapi::glGetIntegerv(GL_SAMPLES, &samples);
+    EXPECT_EQ(samples, 0);
 
     // Full screen on the primary monitor, at its current mode: the display mode stays.
     EXPECT_EQ(glfwGetWindowMonitor(app.window), glfwGetPrimaryMonitor());
@@ -42,6 +114,146 @@ TEST(ScreensaverAppOnX, OpensFullScreenWithTheFixedState) {
     for (const Capability& c : disabled) {
         EXPECT_EQ(glapi::glIsEnabled(c.cap), GL_FALSE) << c.name;
     }
+}
+
+TEST(ScreensaverAppOnX, SetUpStateOverridesWhateverWasSetBefore) {
+    LaunchOptions options{LaunchMode::FullScreen, 0};
+    ScreensaverApp app(&options);
+    ASSERT_NE(app.window, nullptr);
+
+    // State unlike both GL's defaults and the values set-up chooses.
+    glapi::glCullFace(GL_FRONT_AND_BACK);
+    glapi::glFrontFace(GL_CCW);
+    glapi::glEnable(GL_MULTISAMPLE);
+    glapi::glEnable(GL_LINE_SMOOTH);
+    glapi::glEnable(GL_POLYGON_SMOOTH);
+    glfwSetInputMode(app.window, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
+
+    installGlSpies();
+    calls().clear();
+    glfw_spy::recording = true;
+    app.setupGlState();
+    glfw_spy::recording = false;
+    glapi::glCullFace = realCullFace;
+    glapi::glFrontFace = realFrontFace;
+    glapi::glDisable = realDisable;
+    glapi::glDrawElements = realDrawElements;
+
+    const std::vector<std::string> expected = {
+        "CullFace " + std::to_string(GL_BACK),       "FrontFace " + std::to_string(GL_CW),
+        "Disable " + std::to_string(GL_MULTISAMPLE), "Disable " + std::to_string(GL_LINE_SMOOTH),
+        "Disable " + std::to_string(GL_POLYGON_SMOOTH), "swapInterval 1",
+    };
+    EXPECT_EQ(calls(), expected);
+    GLint value = 0;
+    glapi::glGetIntegerv(GL_CULL_FACE_MODE, &value);
+    EXPECT_EQ(value, GL_BACK);
+    glapi::glGetIntegerv(GL_FRONT_FACE, &value);
+    EXPECT_EQ(value, GL_CW);
+    for (GLenum cap : {GL_MULTISAMPLE, GL_LINE_SMOOTH, GL_POLYGON_SMOOTH}) {
+        EXPECT_EQ(glapi::glIsEnabled(cap), GL_FALSE) << cap;
+    }
+    EXPECT_EQ(glfwGetInputMode(app.window, GLFW_CURSOR), GLFW_CURSOR_HIDDEN);
+}
+
+// ---- The main loop's own exits, reached through its inputs. ----
+
+// Which check ends the run, and at which frame (1-based); 0 never.
+struct LoopSchedule {
+    int escapeAt = 0;
+    int escapeState = GLFW_PRESS;
+    int closeAt = 0;
+    int hostDisabledAt = 0;
+};
+LoopSchedule schedule;
+int keyChecks = 0;
+int closeChecks = 0;
+int hostChecks = 0;
+constexpr int kFrameLimit = 8;  // a loop that misses its exit is stopped here
+
+int fakeGetKey(GLFWwindow* /*window*/, int key) {
+    note("key " + std::to_string(key));
+    ++keyChecks;
+    return keyChecks == schedule.escapeAt ? schedule.escapeState : GLFW_RELEASE;
+}
+
+int fakeWindowShouldClose(GLFWwindow* /*window*/) {
+    note("close");
+    ++closeChecks;
+    return closeChecks == schedule.closeAt || closeChecks >= kFrameLimit ? 1 : 0;
+}
+
+bool fakeIsHostWindowEnabled(platform::NativeWindow window) {
+    note("host " + std::to_string(window));
+    ++hostChecks;
+    return hostChecks != schedule.hostDisabledAt;
+}
+
+TEST(MainLoopOnX, EachExitEndsTheLoopAfterTheFrameInWhichItIsSeen) {
+    struct Case {
+        const char* name;
+        LaunchMode mode;
+        LoopSchedule schedule;
+        int frames;        // frames drawn before the loop returns
+        bool hostChecked;  // whether the host window is asked at all
+    };
+    const Case cases[] = {
+        {"Escape down at the second check", LaunchMode::FullScreen, {2, GLFW_PRESS, 0, 0}, 2,
+         false},
+        {"Escape repeating at the first check", LaunchMode::Unspecified, {1, GLFW_REPEAT, 0, 0},
+         1, false},
+        {"close flag at the third frame", LaunchMode::FullScreen, {0, GLFW_PRESS, 3, 0}, 3,
+         false},
+        {"host disabled at the second frame", LaunchMode::Preview, {0, GLFW_PRESS, 0, 2}, 2, true},
+        {"preview ends by Escape too", LaunchMode::Preview, {1, GLFW_PRESS, 0, 0}, 1, true},
+        {"full screen never asks the host", LaunchMode::FullScreen, {0, GLFW_PRESS, 2, 1}, 2,
+         false},
+    };
+    LaunchOptions options{LaunchMode::FullScreen, 4321};
+    ScreensaverApp app(&options);
+    ASSERT_NE(app.window, nullptr);
+    screensaverApp = &app;
+    const MainLoopInputs original = mainLoopInputs;
+    mainLoopInputs.getKey = fakeGetKey;
+    mainLoopInputs.windowShouldClose = fakeWindowShouldClose;
+    mainLoopInputs.isHostWindowEnabled = fakeIsHostWindowEnabled;
+    installGlSpies();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        options.mode = c.mode;
+        schedule = c.schedule;
+        screenMetrics.set(32, 18);  // small frames keep software GL quick
+        keyChecks = closeChecks = hostChecks = 0;
+        calls().clear();
+        glfw_spy::recording = true;
+        runMainLoop();
+        glfw_spy::recording = false;
+        delete oceanScene;
+        oceanScene = nullptr;
+
+        // Per frame: draw, present, poll, then the exit tests in their order. Escape and the
+        // close flag end the loop after the frame's remaining checks; the host check last.
+        std::vector<std::string> expected;
+        for (int frame = 1; frame <= c.frames; ++frame) {
+            for (const char* call : {"draw", "swap", "poll"}) {
+                expected.push_back(call);
+            }
+            expected.push_back("key " + std::to_string(GLFW_KEY_ESCAPE));
+            expected.push_back("close");
+            if (c.hostChecked) {
+                expected.push_back("host 4321");
+            }
+        }
+        EXPECT_EQ(calls(), expected);
+    }
+
+    glapi::glCullFace = realCullFace;
+    glapi::glFrontFace = realFrontFace;
+    glapi::glDisable = realDisable;
+    glapi::glDrawElements = realDrawElements;
+    mainLoopInputs = original;
+    screensaverApp = nullptr;
 }
 
 TEST(WindowsVersionNumber, DecodesMajorFromTheLowByteAndMinorFromTheNext) {

@@ -1,0 +1,68 @@
+// See glfw_spy.h. The real functions are found with dlsym(RTLD_NEXT), past this executable.
+#include "tests/support/glfw_spy.h"
+
+#include <GLFW/glfw3.h>
+#include <dlfcn.h>
+
+#include <cstdio>
+
+namespace glfw_spy {
+
+bool recording = false;
+
+std::vector<std::string>& calls() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+}  // namespace glfw_spy
+
+namespace {
+
+template <typename Fn>
+Fn next(const char* name) {
+    return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+}
+
+void record(const std::string& call) {
+    if (glfw_spy::recording) {
+        glfw_spy::calls().push_back(call);
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+void glfwTerminate(void) {
+    std::fputs("glfwTerminate\n", stderr);
+    record("terminate");
+    static const auto real = next<void (*)()>("glfwTerminate");
+    real();
+}
+
+void glfwWindowHint(int hint, int value) {
+    record("hint " + std::to_string(hint) + " " + std::to_string(value));
+    static const auto real = next<void (*)(int, int)>("glfwWindowHint");
+    real(hint, value);
+}
+
+void glfwSwapInterval(int interval) {
+    record("swapInterval " + std::to_string(interval));
+    static const auto real = next<void (*)(int)>("glfwSwapInterval");
+    real(interval);
+}
+
+void glfwSwapBuffers(GLFWwindow* window) {
+    record("swap");
+    static const auto real = next<void (*)(GLFWwindow*)>("glfwSwapBuffers");
+    real(window);
+}
+
+void glfwPollEvents(void) {
+    record("poll");
+    static const auto real = next<void (*)()>("glfwPollEvents");
+    real();
+}
+
+}  // extern "C"
