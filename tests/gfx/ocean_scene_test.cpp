@@ -464,7 +464,75 @@ TEST_F(OceanSceneTest, DrawUploadsModelThenProjectionTimesViewThenTheirProductWi
     }
 }
 
-TEST_F(OceanSceneTest, SetupLooksTheFourPassUniformsUpOnce) {
+TEST_F(OceanSceneTest, EachFrameUploadsTheScenesCameraAndModel) {
+    // Written from the definitions, in double precision: the projection for a 50 degree field
+    // of view between 0.1 and 1000, the view of an eye at (0, 0, 100) tilted up by one degree,
+    // and the rectangle moved to z = -100.
+    const double pi = 3.14159265358979323846;
+    const double f = 1.0 / std::tan(25.0 * pi / 180.0);
+    const double nearPlane = 0.1;
+    const double farPlane = 1000.0;
+    const double s1 = std::sin(pi / 180.0);
+    const double c1 = std::cos(pi / 180.0);
+    std::array<double, 16> view = {1, 0, 0, 0, 0, c1, -s1, 0, 0, s1, c1, 0, 0, -100 * s1, -100 * c1, 1};
+    std::array<double, 16> model = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -100, 1};
+    for (const auto& [width, height] : {std::pair{kWidth, kHeight}, std::pair{90, 160}}) {
+        SCOPED_TRACE(width);
+        metrics.set(width, height);
+        const double aspect = double(width) / double(height);
+        std::array<double, 16> projection{};
+        projection[0] = f / aspect;
+        projection[5] = f;
+        projection[10] = (nearPlane + farPlane) / (nearPlane - farPlane);
+        projection[11] = -1.0;
+        projection[14] = 2.0 * nearPlane * farPlane / (nearPlane - farPlane);
+
+        uploadedMatrices().clear();
+        {
+            ProcOverride spy(glapi::glUniformMatrix4fv, &captureUniformMatrix4fv);
+            scene.renderFrame(6.0f);
+            scene.renderFrame(7.0f);  // the second frame uploads the same matrices again
+        }
+        ASSERT_EQ(uploadedMatrices().size(), 6u);
+        const auto worldProjection = product(projection.data(), view.data());
+        const auto modelProjection = product(worldProjection.data(), model.data());
+        for (std::size_t frame = 0; frame < 2; ++frame) {
+            expectMatrixNear(uploadedMatrices()[3 * frame + 0], model);
+            expectMatrixNear(uploadedMatrices()[3 * frame + 1], worldProjection);
+            expectMatrixNear(uploadedMatrices()[3 * frame + 2], modelProjection);
+        }
+    }
+}
+
+glapi::PFNGLGETUNIFORMLOCATIONPROC realGetUniformLocation;
+glapi::PFNGLGETATTRIBLOCATIONPROC realGetAttribLocation;
+int locationQueries = 0;
+
+GLint VELMORANT_GLAPIENTRY countingGetUniformLocation(GLuint program, const GLchar* name) {
+    ++locationQueries;
+    return realGetUniformLocation(program, name);
+}
+
+GLint VELMORANT_GLAPIENTRY countingGetAttribLocation(GLuint program, const GLchar* name) {
+    ++locationQueries;
+    return realGetAttribLocation(program, name);
+}
+
+TEST_F(OceanSceneTest, LocationsAreAskedOfGlOnlyUntilTheFirstFrame) {
+    realGetUniformLocation = glapi::glGetUniformLocation;
+    realGetAttribLocation = glapi::glGetAttribLocation;
+    ProcOverride uniformSpy(glapi::glGetUniformLocation, &countingGetUniformLocation);
+    ProcOverride attributeSpy(glapi::glGetAttribLocation, &countingGetAttribLocation);
+    locationQueries = 0;
+    scene.renderFrame(1.0f);
+    const int firstFrame = locationQueries;
+    EXPECT_LE(firstFrame, 6) << "the drawable's own names, once each";
+    for (int frame = 0; frame < 3; ++frame) {
+        scene.renderFrame(2.0f + float(frame));
+    }
+    EXPECT_EQ(locationQueries, firstFrame) << "later frames answer every lookup from the cache";
+
+    // The four pass uniforms were looked up at set-up and are the cached answers.
     GLFWProgram* program = scene.registry->find(OceanScene::kProgramName);
     ASSERT_NE(program, nullptr);
     EXPECT_EQ(scene.screenWidthLocation, program->locationCache.at("screenWidth"));
@@ -474,6 +542,9 @@ TEST_F(OceanSceneTest, SetupLooksTheFourPassUniformsUpOnce) {
     EXPECT_EQ(scene.renderModeLocation, program->locationCache.at("renderMode"));
     EXPECT_GE(scene.screenWidthLocation, 0);
     EXPECT_GE(scene.screenHeightLocation, 0);
+}
+
+TEST_F(OceanSceneTest, TheRectanglesBuffersHoldSixVerticesAndSixIndices) {
     // The rectangle's buffers hold 6 vertices of 96 bytes and 6 indices of 4 bytes.
     GLint bytes = 0;
     glapi::glBindBuffer(GL_ARRAY_BUFFER, scene.sky->buffers->vertexBuffer);
