@@ -4,6 +4,7 @@
 #include "app/screensaver_app.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -154,6 +155,18 @@ TEST(ScreensaverAppOnX, SetUpStateOverridesWhateverWasSetBefore) {
         EXPECT_EQ(glapi::glIsEnabled(cap), GL_FALSE) << cap;
     }
     EXPECT_EQ(glfwGetInputMode(app.window, GLFW_CURSOR), GLFW_CURSOR_HIDDEN);
+}
+
+void openWithoutDisplay() {
+    unsetenv("DISPLAY");
+    LaunchOptions options{LaunchMode::FullScreen, 0};
+    ScreensaverApp app(&options);
+}
+
+TEST(ScreensaverAppDeathTest, NoWindowShowsTheBoxTerminatesGlfwAndEndsWithZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Without a display no window can open; the last words are the box, then GLFW shut down.
+    EXPECT_EXIT(openWithoutDisplay(), testing::ExitedWithCode(0), "\nDebug: Failed to open window\nglfwTerminate\n$");
 }
 
 // ---- The main loop's own exits, reached through its inputs. ----

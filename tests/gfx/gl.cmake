@@ -4,6 +4,13 @@ velmorant_add_gtest(gfx_gl_tests
   LIBS velmorant_offscreen velmorant_resources
   LABELS gl)
 
+# Building a program call by call, its failure paths included, with extra shader texts.
+velmorant_embed_resources(program_build_resources ${CMAKE_CURRENT_SOURCE_DIR}/data/program_build.rc)
+velmorant_add_gtest(program_build_tests
+  SOURCES program_build_test.cpp
+  LIBS velmorant_offscreen program_build_resources
+  LABELS gl)
+
 # A shader text that does not compile, or a pair that does not link, ends the process through
 # the "Debug" boxes with code 0. The frame tool is built again with resource tables whose shader
 # texts are broken.

@@ -152,5 +152,5 @@ TEST(MeshPreparation, BadIndicesAreNotFollowed) {
 TEST(MeshPreparationDeathTest, AModelThatDoesNotLoadEndsTheProcessWithCodeZero) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(InterleavedMesh(9999, IDR_RECTANGLE_MTL, 1.0f), testing::ExitedWithCode(0),
-                "^Debug: Failed to load mesh\n$");
+                "^Debug: Failed to load mesh\nglfwTerminate\n$");
 }

@@ -14,4 +14,4 @@ target_compile_definitions(embed_resources_test PRIVATE
 
 velmorant_add_gtest(mesh_preparation_test
   SOURCES mesh_preparation_test.cpp
-  LIBS velmorant_gfx velmorant_resources)
+  LIBS velmorant_gfx velmorant_resources velmorant_glfw_spy)

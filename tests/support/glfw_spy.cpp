@@ -1,4 +1,5 @@
-// See glfw_spy.h. The real functions are found with dlsym(RTLD_NEXT), past this executable.
+// See glfw_spy.h. The real functions are found with dlsym(RTLD_NEXT), past this executable;
+// where the executable does not load GLFW at all, there is nothing to forward to.
 #include "tests/support/glfw_spy.h"
 
 #include <GLFW/glfw3.h>
@@ -38,31 +39,41 @@ void glfwTerminate(void) {
     std::fputs("glfwTerminate\n", stderr);
     record("terminate");
     static const auto real = next<void (*)()>("glfwTerminate");
-    real();
+    if (real != nullptr) {
+        real();
+    }
 }
 
 void glfwWindowHint(int hint, int value) {
     record("hint " + std::to_string(hint) + " " + std::to_string(value));
     static const auto real = next<void (*)(int, int)>("glfwWindowHint");
-    real(hint, value);
+    if (real != nullptr) {
+        real(hint, value);
+    }
 }
 
 void glfwSwapInterval(int interval) {
     record("swapInterval " + std::to_string(interval));
     static const auto real = next<void (*)(int)>("glfwSwapInterval");
-    real(interval);
+    if (real != nullptr) {
+        real(interval);
+    }
 }
 
 void glfwSwapBuffers(GLFWwindow* window) {
     record("swap");
     static const auto real = next<void (*)(GLFWwindow*)>("glfwSwapBuffers");
-    real(window);
+    if (real != nullptr) {
+        real(window);
+    }
 }
 
 void glfwPollEvents(void) {
     record("poll");
     static const auto real = next<void (*)()>("glfwPollEvents");
-    real();
+    if (real != nullptr) {
+        real();
+    }
 }
 
 }  // extern "C"
