@@ -16,6 +16,7 @@
 #include "gfx/gl_api.h"
 #include "math/camera.h"
 #include "math/matrix4.h"
+#include "resources/resource_ids.h"
 #include "tests/gfx/gl_test_support.h"
 #include "tests/gfx/ocean_reference.h"
 
@@ -261,6 +262,7 @@ glapi::PFNGLBINDBUFFERPROC realBindBuffer;
 glapi::PFNGLENABLEVERTEXATTRIBARRAYPROC realEnableVertexAttribArray;
 glapi::PFNGLVERTEXATTRIBPOINTERPROC realVertexAttribPointer;
 glapi::PFNGLDRAWELEMENTSPROC realDrawElements;
+glapi::PFNGLBUFFERDATAPROC realBufferData;
 
 template <typename... T>
 void record(const char* name, T... args) {
@@ -310,6 +312,11 @@ void VELMORANT_GLAPIENTRY spyVertexAttribPointer(GLuint i, GLint s, GLenum t, GL
 void VELMORANT_GLAPIENTRY spyDrawElements(GLenum m, GLsizei c, GLenum t, const void* p) {
     record("DrawElements", m, c, t, reinterpret_cast<std::uintptr_t>(p));
     realDrawElements(m, c, t, p);
+}
+
+void VELMORANT_GLAPIENTRY spyBufferData(GLenum t, GLsizeiptr size, const void* data, GLenum u) {
+    record("BufferData", t, size, u);
+    realBufferData(t, size, data, u);
 }
 
 std::string call(const char* name, std::initializer_list<double> args) {
@@ -385,6 +392,43 @@ TEST_F(OceanSceneTest, FrameIssuesThePassCallsInOrder) {
     expected.push_back(call("DrawElements", {GL_TRIANGLES, 6, GL_UNSIGNED_INT, 0}));
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(scene.sky->buffers->indexCount, 6);
+}
+
+TEST_F(OceanSceneTest, InitBindsPointsTheAttributesThenFillsBothBuffers) {
+    using namespace glapi;
+    realBindBuffer = glBindBuffer;
+    realEnableVertexAttribArray = glEnableVertexAttribArray;
+    realVertexAttribPointer = glVertexAttribPointer;
+    realBufferData = glBufferData;
+    GLFWDrawableSky sky(scene.clock.get(), scene.camera.get(), scene.registry.get(),
+                        OceanScene::kProgramName, IDR_RECTANGLE_OBJ, IDR_RECTANGLE_MTL, 1.0f);
+    std::vector<std::string> calls;
+    {
+        ProcOverride a(glBindBuffer, &spyBindBuffer);
+        ProcOverride b(glEnableVertexAttribArray, &spyEnableVertexAttribArray);
+        ProcOverride c(glVertexAttribPointer, &spyVertexAttribPointer);
+        ProcOverride d(glBufferData, &spyBufferData);
+        glCallLog().clear();
+        sky.init();
+        calls = glCallLog();
+    }
+    GLFWProgram* program = scene.registry->find(OceanScene::kProgramName);
+    ASSERT_NE(program, nullptr);
+    auto attr = [&](const char* name) { return double(program->attributeLocation(name)); };
+    std::vector<std::string> expected = {
+        call("BindBuffer", {GL_ARRAY_BUFFER, double(sky.buffers->vertexBuffer)}),
+        call("BindBuffer", {GL_ELEMENT_ARRAY_BUFFER, double(sky.buffers->indexBuffer)}),
+    };
+    const std::tuple<const char*, int, int> attributes[] = {
+        {"position", 3, 0}, {"position_normal", 3, 5}, {"position_tex", 2, 3}};
+    for (const auto& [name, size, offset] : attributes) {
+        expected.push_back(call("EnableVertexAttribArray", {attr(name)}));
+        expected.push_back(call("VertexAttribPointer",
+                                {attr(name), double(size), GL_FLOAT, 0, 96, double(offset * 4)}));
+    }
+    expected.push_back(call("BufferData", {GL_ARRAY_BUFFER, 6 * 96, GL_STATIC_DRAW}));
+    expected.push_back(call("BufferData", {GL_ELEMENT_ARRAY_BUFFER, 6 * 4, GL_STATIC_DRAW}));
+    EXPECT_EQ(calls, expected);
 }
 
 // ---- The matrices the drawable uploads, captured whatever their locations. ----
