@@ -15,10 +15,14 @@
 // - installRunExitHandlers: from then on, the ways the system ends a program
 //   end this process with code 0 (Linux: SIGTERM, SIGINT, SIGHUP and a lost X
 //   connection end it at once through _exit(0); Win32: nothing to install).
-// - acquireSingleInstance: true when this process may run; false only when
-//   another live process of the same user already holds the guard. The guard
-//   is held until the process ends, however it ends. A guard that cannot be
-//   created for any other reason never blocks the launch.
+// - acquireSingleInstance: true when this process may run; false when the
+//   guard is already held by a live process of the same user, this process
+//   included (a second ask answers false). The guard is held until the process
+//   ends, however it ends. A guard that cannot be created for any other reason
+//   never blocks the launch. Win32: the named event "K_OPENGL_SCREENSAVER" in
+//   the user's session (ERROR_ALREADY_EXISTS means held). Linux: a unix socket
+//   bound to the abstract name "K_OPENGL_SCREENSAVER.<uid>", the same for every
+//   launch of the user whatever its environment; no file is involved.
 // - findResource: the bytes of resource (typeName, id) carried inside this
 //   executable; {nullptr, 0} when there is none. The bytes live as long as
 //   the process and must not be written.

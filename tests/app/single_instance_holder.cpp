@@ -4,6 +4,7 @@
 //   single_instance_holder --exec   acquire, print, then exec itself as --wait: the same
 //                                   process lives on, but without the guard's descriptor
 //   single_instance_holder --wait   print "waiting", wait until stdin closes
+//   single_instance_holder --twice  acquire twice, print both answers, wait until stdin closes
 //
 // The wait is bounded by an alarm, so a forgotten helper never outlives the test for long.
 #include <unistd.h>
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
     }
     std::printf("%d\n", platform::acquireSingleInstance() ? 1 : 0);
     std::fflush(stdout);
+    if (argc > 1 && std::strcmp(argv[1], "--twice") == 0) {
+        std::printf("%d\n", platform::acquireSingleInstance() ? 1 : 0);
+        std::fflush(stdout);
+    }
     if (argc > 1 && std::strcmp(argv[1], "--exec") == 0) {
         char* const waitArgs[] = {argv[0], const_cast<char*>("--wait"), nullptr};
         execv("/proc/self/exe", waitArgs);

@@ -1,10 +1,10 @@
 // The single-instance guard across real processes: a holder process takes it, a second one
 // is refused while the holder lives and let through once it has exited, been killed with
-// SIGKILL, or replaced itself by exec.
+// SIGKILL, or replaced itself by exec. Launches with different environments meet the same
+// guard, a second ask by the same process is refused, and no file is left anywhere.
 //
-// Each case runs in its own scope so it cannot meet a real screensaver or another test: a
-// private $XDG_RUNTIME_DIR for the lock file, a private network namespace for the abstract
-// socket used without one.
+// Each case runs in a private network namespace, so the abstract socket name cannot meet a
+// real screensaver or another test.
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -200,7 +200,7 @@ class SingleInstanceGuard : public ::testing::TestWithParam<Scope> {
         switch (GetParam()) {
             case Scope::RuntimeDir:
                 runtimeDir_ = tempDir_;
-                return;
+                break;
             case Scope::NoRuntimeDir:
                 break;
             case Scope::MissingRuntimeDir:
@@ -210,7 +210,6 @@ class SingleInstanceGuard : public ::testing::TestWithParam<Scope> {
                 runtimeDir_ = "relative/dir";
                 break;
         }
-        // These fall back to the abstract socket: keep it to a namespace of our own.
         if (unshare(CLONE_NEWNET) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
             GTEST_SKIP() << "no private network namespace: " << std::strerror(errno);
         }
@@ -218,8 +217,8 @@ class SingleInstanceGuard : public ::testing::TestWithParam<Scope> {
 
     void TearDown() override {
         if (!tempDir_.empty()) {
-            unlink((tempDir_ + "/K_OPENGL_SCREENSAVER.lock").c_str());
-            rmdir(tempDir_.c_str());
+            // The guard needs no file: the runtime directory is as empty as it was made.
+            EXPECT_EQ(rmdir(tempDir_.c_str()), 0) << std::strerror(errno);
         }
     }
 
@@ -271,6 +270,26 @@ TEST_P(SingleInstanceGuard, NotInheritedAcrossExec) {
     EXPECT_EQ(after.readLine(), "1");
     EXPECT_TRUE(after.finish());
     EXPECT_TRUE(first.finish());
+}
+
+TEST_P(SingleInstanceGuard, OneGuardWhateverTheOtherLaunchesEnvironment) {
+    // The holder runs in this case's environment; the others with and without a runtime dir.
+    Holder first(nullptr, runtimeDir());
+    ASSERT_EQ(first.readLine(), "1");
+    const char* const others[] = {tempDir_.c_str(), nullptr};
+    for (const char* other : others) {
+        Holder second(nullptr, other);
+        EXPECT_EQ(second.readLine(), "0") << (other != nullptr ? other : "no runtime dir");
+        EXPECT_TRUE(second.finish());
+    }
+    EXPECT_TRUE(first.finish());
+}
+
+TEST_P(SingleInstanceGuard, ASecondAskBySameProcessIsRefused) {
+    Holder holder("--twice", runtimeDir());
+    ASSERT_EQ(holder.readLine(), "1");
+    EXPECT_EQ(holder.readLine(), "0");
+    EXPECT_TRUE(holder.finish());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scopes, SingleInstanceGuard,
