@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace objl {
 namespace algorithm {
@@ -69,17 +70,81 @@ std::string TrimLineBreaks(const std::string& text) {
     return text.substr(0, last + 1);
 }
 
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Length of the longest prefix of `text` that forms a decimal floating-point number: an
+// optional sign, digits with at most one '.', at least one digit, then an optional exponent
+// ('e' or 'E', an optional sign, at least one digit). 0 when no number starts the text.
+// Hexadecimal forms, "inf" and "nan" are not decimal numbers.
+std::size_t decimalPrefixLength(const char* text) {
+    std::size_t i = 0;
+    if (text[i] == '+' || text[i] == '-') {
+        ++i;
+    }
+    std::size_t digits = 0;
+    while (isDigit(text[i])) {
+        ++i;
+        ++digits;
+    }
+    if (text[i] == '.') {
+        ++i;
+        while (isDigit(text[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return 0;
+    }
+    if (text[i] == 'e' || text[i] == 'E') {
+        std::size_t j = i + 1;
+        if (text[j] == '+' || text[j] == '-') {
+            ++j;
+        }
+        if (isDigit(text[j])) {
+            while (isDigit(text[j])) {
+                ++j;
+            }
+            i = j;
+        }
+    }
+    return i;
+}
+
+// The smallest magnitude that a double-to-float conversion rounds up to infinity: halfway
+// between FLT_MAX and 2^128 (a tie rounds to the even 2^128).
+const double kFloatOverflow = static_cast<double>(FLT_MAX) + std::ldexp(1.0, 103);
+
+}  // namespace
+
 bool ParseFloat(const std::string& text, float* value) {
     const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const double parsed = std::strtod(begin, &end);
-    if (end == begin || errno == ERANGE) {
+    while (*begin == ' ' || (*begin >= '\t' && *begin <= '\r')) {
+        ++begin;
+    }
+    const std::size_t length = decimalPrefixLength(begin);
+    if (length == 0) {
         return false;
     }
-    // Finite doubles beyond the float range would overflow the conversion.
-    if (std::isfinite(parsed) && std::fabs(parsed) > static_cast<double>(FLT_MAX)) {
+    // Only the prefix goes to strtod, so it cannot read on into forms it knows beyond ours.
+    const std::string number(begin, length);
+    errno = 0;
+    const double parsed = std::strtod(number.c_str(), nullptr);
+    if (errno == ERANGE) {
         return false;
+    }
+    // Rounded to float as the conversion would; what it would round to infinity fails.
+    const double magnitude = std::fabs(parsed);
+    if (magnitude >= kFloatOverflow) {
+        return false;
+    }
+    if (magnitude > static_cast<double>(FLT_MAX)) {
+        *value = std::copysign(FLT_MAX, static_cast<float>(parsed > 0 ? 1 : -1));
+        return true;
     }
     *value = static_cast<float>(parsed);
     return true;

@@ -21,9 +21,10 @@ std::vector<std::string> Split(const std::string& text, char delimiter);
 // Cuts after the last character that is neither CR nor LF; an all-CR/LF text stays as is.
 std::string TrimLineBreaks(const std::string& text);
 
-// Number conversions with the semantics of the standard stof/stoi: leading white space is
-// skipped, the longest numeric prefix is used, the rest ignored. False when no number starts
-// the text or the value is out of range (never throw).
+// Number conversions: leading white space is skipped, the longest prefix that forms a decimal
+// number is used, the rest ignored. ParseFloat converts in double precision and rounds to
+// float (values just above the largest float round down to it); ParseInt reads a 32-bit
+// integer. False when no number starts the text or the value is out of range (never throw).
 bool ParseFloat(const std::string& text, float* value);
 bool ParseInt(const std::string& text, std::int32_t* value);
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include <cmath>
 
 using namespace objl;
@@ -76,6 +78,30 @@ TEST(TextHelpers, NumberConversionsUseTheNumericPrefixAndReportFailures) {
         {"/1", false, 0},
         {"1e39", false, 0},
         {"1e400", false, 0},
+        {"-1e39", false, 0},
+        // Decimal only: other forms stop before their first non-decimal character.
+        {"0x10", true, 0.0f},
+        {"inf", false, 0},
+        {"-infinity", false, 0},
+        {"nan", false, 0},
+        {"NAN(1)", false, 0},
+        {".5", true, 0.5f},
+        {"5.", true, 5.0f},
+        {"-.", false, 0},
+        {"2e", true, 2.0f},
+        {"2e+x", true, 2.0f},
+        {"2E-1", true, 0.2f},
+        {"\t\v 7", true, 7.0f},
+        // Rounded from double: just above the largest float rounds down to it, the halfway
+        // point between it and 2^128 and beyond round to infinity and fail.
+        {"3.40282356e38", true, FLT_MAX},
+        {"-3.40282356e38", true, -FLT_MAX},
+        {"3.4028235677973362e38", true, FLT_MAX},
+        {"3.4028235677973366e38", false, 0},
+        {"3.5e38", false, 0},
+        // Just above the midpoint of 1 and the next float: a direct float conversion rounds
+        // up, but in double precision it is the midpoint, which rounds to the even 1.
+        {"1.000000059604644775390625000000001", true, 1.0f},
     };
     for (const FloatCase& c : floats) {
         float value = 42.0f;
