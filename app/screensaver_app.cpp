@@ -60,7 +60,7 @@ int primaryModeSize(int selector) {
     return selector == 0 ? mode->width : mode->height;
 }
 
-void chooseWindowSize(const WindowSizeInputs& inputs, ScreenMetrics* metrics) {
+void applyWindowSizeRule(const WindowSizeInputs& inputs, ScreenMetrics* metrics) {
     int width = kFallbackWindowWidth;
     int height = kFallbackWindowHeight;
     if (inputs.mode == LaunchMode::Preview) {
@@ -104,7 +104,7 @@ void ScreensaverApp::chooseWindowSize() {
             inputs.modeHeight = primaryModeSize(1);
         }
     }
-    ::chooseWindowSize(inputs, &screenMetrics);
+    applyWindowSizeRule(inputs, &screenMetrics);
 }
 
 void ScreensaverApp::openWindow() {

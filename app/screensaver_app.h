@@ -52,7 +52,7 @@ struct WindowSizeInputs {
 };
 // Preview: the host's client size. Otherwise: the monitor's current mode on
 // version 6.0 or newer, 800 x 600 before that. An unknown size gives 800 x 600.
-void chooseWindowSize(const WindowSizeInputs& inputs, ScreenMetrics* metrics);
+void applyWindowSizeRule(const WindowSizeInputs& inputs, ScreenMetrics* metrics);
 
 // The process-wide drawing size, kept current by the window-size callback.
 extern ScreenMetrics screenMetrics;

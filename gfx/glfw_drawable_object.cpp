@@ -2,18 +2,11 @@
 #include "gfx/glfw_drawable_object.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "gfx/gl_api.h"
 #include "gfx/program_registry.h"
 #include "math/camera.h"
-
-namespace {
-
-void uploadMatrix(GLFWProgram* program, const char* name, const Matrix4& matrix) {
-    glapi::glUniformMatrix4fv(program->uniformLocation(name), 1, GL_FALSE, matrix.data());
-}
-
-}  // namespace
 
 GLFWDrawableObject::GLFWDrawableObject(SceneClock* clock, Camera* camera, ProgramRegistry* registry,
                                        const char* programName, unsigned short objResourceId,
@@ -38,13 +31,16 @@ void GLFWDrawableObject::draw() {
     registry->use(programName);
     beginDraw();
 
-    if (GLFWProgram* program = registry->find(programName)) {
-        const Matrix4 view = camera->getView();
-        const Matrix4 projection = camera->getProjection();
-        const Matrix4 worldProjection = projection * view;
-        uploadMatrix(program, "model_world", model);
-        uploadMatrix(program, "world_projection", worldProjection);
-        uploadMatrix(program, "model_projection", worldProjection * model);
+    const Matrix4 worldProjection = camera->getProjection() * camera->getView();
+    const std::pair<const char*, Matrix4> matrices[] = {
+        {"model_world", model},
+        {"world_projection", worldProjection},
+        {"model_projection", worldProjection * model},
+    };
+    for (const auto& [name, matrix] : matrices) {
+        if (const auto location = registry->location(programName, LocationKind::Uniform, name)) {
+            glapi::glUniformMatrix4fv(*location, 1, GL_FALSE, matrix.data());
+        }
     }
 
     setUniforms();

@@ -1,6 +1,8 @@
 // The ocean pass's rectangle: which attributes it feeds and which uniforms it sets.
 #include "gfx/glfw_drawable_sky.h"
 
+#include <utility>
+
 #include "gfx/gl_api.h"
 #include "gfx/program_registry.h"
 #include "math/scene_clock.h"
@@ -19,13 +21,16 @@ void GLFWDrawableSky::setupAttributes() {
 }
 
 void GLFWDrawableSky::setUniforms() {
-    GLFWProgram* program = registry->find(programName);
-    if (program == nullptr) {
-        return;
+    const std::pair<const char*, float> uniforms[] = {
+        {"iTime", clock->getTime()},
+        {"viewportWidth", clock->getViewportWidth()},
+        {"viewportHeight", clock->getViewportHeight()},
+    };
+    for (const auto& [name, value] : uniforms) {
+        if (const auto location = registry->location(programName, LocationKind::Uniform, name)) {
+            glapi::glUniform1f(*location, value);
+        }
     }
-    glapi::glUniform1f(program->uniformLocation("iTime"), clock->getTime());
-    glapi::glUniform1f(program->uniformLocation("viewportWidth"), clock->getViewportWidth());
-    glapi::glUniform1f(program->uniformLocation("viewportHeight"), clock->getViewportHeight());
 }
 
 void GLFWDrawableSky::beginDraw() {}

@@ -7,17 +7,13 @@
 #include <cstddef>
 
 #include "math/vec.h"
+#include "gfx/text_resource.h"
 #include "objl/loader.h"
 #include "platform/message_texts.h"
 #include "platform/platform.h"
 #include "resources/resource_ids.h"
 
 namespace {
-
-objl::ResourceText readTextFile(unsigned short id) {
-    const platform::ResourceBytes bytes = platform::findResource(RT_TEXTFILE_NAME, id);
-    return {reinterpret_cast<const char*>(bytes.data), bytes.size};
-}
 
 Vec3 vec3(const objl::Vector3& v) {
     return Vec3(v.X, v.Y, v.Z);

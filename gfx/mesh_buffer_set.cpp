@@ -27,12 +27,11 @@ void MeshBufferSet::setIndexData(std::int32_t bytes, const std::uint32_t* data,
 
 void MeshBufferSet::addAttribute(const char* programName, const char* attributeName,
                                  std::int32_t size, std::int32_t offset) {
-    GLFWProgram* program = registry->find(programName);
-    if (program == nullptr) {
+    const auto location = registry->location(programName, LocationKind::Attribute, attributeName);
+    if (!location) {
         return;
     }
-    const std::int32_t location = program->attributeLocation(attributeName);
-    attributeLocations.emplace(attributeName, location);
+    attributeLocations.emplace(attributeName, *location);
     attributeSizes.emplace(attributeName, size);
     attributeOffsets.emplace(attributeName, offset);
 }

@@ -5,16 +5,6 @@
 #include "math/matrix4.h"
 #include "resources/resource_ids.h"
 
-namespace {
-
-std::int32_t uniformLocationOf(const ProgramRegistry& registry, const char* programName,
-                               const char* name) {
-    GLFWProgram* program = registry.find(programName);
-    return program == nullptr ? -1 : program->uniformLocation(name);
-}
-
-}  // namespace
-
 OceanScene::OceanScene(const ScreenMetrics* metrics) : metrics(metrics) {}
 
 void OceanScene::setupScene() {
@@ -28,11 +18,13 @@ void OceanScene::setupScene() {
                                             IDR_RECTANGLE_OBJ, IDR_RECTANGLE_MTL, 1.0f);
     sky->init();
 
-    backgroundTextureSizeLocation =
-        uniformLocationOf(*registry, kProgramName, "backgroundTextureSize");
-    screenWidthLocation = uniformLocationOf(*registry, kProgramName, "screenWidth");
-    screenHeightLocation = uniformLocationOf(*registry, kProgramName, "screenHeight");
-    renderModeLocation = uniformLocationOf(*registry, kProgramName, "renderMode");
+    const auto uniform = [this](const char* name) {
+        return registry->location(kProgramName, LocationKind::Uniform, name).value_or(-1);
+    };
+    backgroundTextureSizeLocation = uniform("backgroundTextureSize");
+    screenWidthLocation = uniform("screenWidth");
+    screenHeightLocation = uniform("screenHeight");
+    renderModeLocation = uniform("renderMode");
 }
 
 void OceanScene::renderFrame(float t) {

@@ -12,6 +12,16 @@ GLFWProgram* ProgramRegistry::find(const char* name) const {
     return found == programs.end() ? nullptr : found->second.get();
 }
 
+std::optional<std::int32_t> ProgramRegistry::location(const char* programName,
+                                                      LocationKind kind,
+                                                      const char* name) const {
+    GLFWProgram* program = find(programName);
+    if (program == nullptr) {
+        return std::nullopt;
+    }
+    return program->lookupLocation(kind, name);
+}
+
 void ProgramRegistry::use(const char* name) const {
     if (GLFWProgram* program = find(name)) {
         program->use();

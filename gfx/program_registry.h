@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "gfx/glfw_program.h"
@@ -21,4 +22,9 @@ struct ProgramRegistry {
 
     // Makes the named program current; does nothing for a name that was never added.
     void use(const char* name) const;
+
+    // The cached location of `name` (a uniform or an attribute, as `kind` says) in the named
+    // program; nothing when that program was never added, so callers have nothing to set.
+    std::optional<std::int32_t> location(const char* programName, LocationKind kind,
+                                         const char* name) const;
 };

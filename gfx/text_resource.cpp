@@ -9,6 +9,11 @@ constexpr unsigned char kEndMark = '~';
 constexpr int kTerminatorBytes = 4;
 }  // namespace
 
+objl::ResourceText readTextFile(unsigned short id) {
+    const platform::ResourceBytes bytes = platform::findResource(RT_TEXTFILE_NAME, id);
+    return {reinterpret_cast<const char*>(bytes.data), bytes.size};
+}
+
 std::uint32_t copyTextUpToEndMark(const unsigned char* bytes, std::size_t size, char* destination,
                                   std::uint32_t capacity) {
     if (destination == nullptr) {

@@ -6,7 +6,7 @@ namespace messages {
 // Captions.
 inline constexpr const char* kCaptionDebug = "Debug";    // the program's own set-up failures
 inline constexpr const char* kCaptionError = "Error";    // errors reported by GLFW
-inline constexpr const char* kCaptionAbout = "Error!";   // failures of the About window
+inline constexpr const char* kCaptionErrorBang = "Error!";  // failures of the About window
 
 // Texts.
 inline constexpr const char* kGlfwInitFailed = "Failed to initialize GLFW";

@@ -131,7 +131,7 @@ void runAboutWindow(void* moduleInstance, int showCode, const AboutContent& cont
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
     wc.lpszClassName = kClassName;
     if (RegisterClassA(&wc) == 0) {
-        showMessageBox(messages::kWindowRegistrationFailed, messages::kCaptionAbout,
+        showMessageBox(messages::kWindowRegistrationFailed, messages::kCaptionErrorBang,
                        MessageIcon::Warning);
     }
 
@@ -145,7 +145,7 @@ void runAboutWindow(void* moduleInstance, int showCode, const AboutContent& cont
                                   aboutWindowOrigin(screenHeight, kHeight), kWidth, kHeight, nullptr,
                                   nullptr, instance, nullptr);
     if (window == nullptr) {
-        showMessageBox(messages::kWindowCreationFailed, messages::kCaptionAbout,
+        showMessageBox(messages::kWindowCreationFailed, messages::kCaptionErrorBang,
                        MessageIcon::Warning);
         // No window, so no message loop could ever end: return to the entry point.
         return;

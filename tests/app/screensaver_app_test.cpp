@@ -17,7 +17,7 @@ struct SizeCase {
     int height;
 };
 
-TEST(ChooseWindowSize, FollowsModeVersionAndWhatCouldBeRead) {
+TEST(WindowSizeRule, FollowsModeVersionAndWhatCouldBeRead) {
     const SizeCase cases[] = {
         {"full screen on 6.0 takes the monitor mode",
          {LaunchMode::FullScreen, false, 0, 0, 60, 1920, 1080},
@@ -54,7 +54,7 @@ TEST(ChooseWindowSize, FollowsModeVersionAndWhatCouldBeRead) {
     };
     for (const SizeCase& c : cases) {
         ScreenMetrics metrics;
-        chooseWindowSize(c.inputs, &metrics);
+        applyWindowSizeRule(c.inputs, &metrics);
         EXPECT_EQ(metrics.width, c.width) << c.name;
         EXPECT_EQ(metrics.height, c.height) << c.name;
         if (c.height != 0) {

@@ -116,6 +116,11 @@ TEST_F(ProgramTest, NamesNeverAddedFindNothingAndUseNothing) {
     glapi::glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     EXPECT_EQ(static_cast<GLuint>(current), program->program);
 
+    // Locations through an unknown program name are nothing at all, not -1.
+    EXPECT_FALSE(registry.location("Missing", LocationKind::Uniform, "iTime").has_value());
+    EXPECT_EQ(registry.location("BackgroundProgram", LocationKind::Uniform, "iTime"),
+              program->uniformLocation("iTime"));
+
     // Attributes declared through an unknown program name record nothing.
     MeshBufferSet buffers(&registry);
     buffers.addAttribute("Missing", "position", 3, 0);

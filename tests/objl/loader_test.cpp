@@ -7,18 +7,13 @@
 #include <cmath>
 #include <sstream>
 
-#include "platform/platform.h"
+#include "gfx/text_resource.h"
 #include "resources/resource_ids.h"
 
 using objl::Loader;
 using objl::Vector3;
 
 namespace {
-
-objl::ResourceText readTextFile(unsigned short id) {
-    const platform::ResourceBytes bytes = platform::findResource(RT_TEXTFILE_NAME, id);
-    return {reinterpret_cast<const char*>(bytes.data), bytes.size};
-}
 
 // A loader whose progress text goes to `progress` (or nowhere).
 struct TextLoader {
