@@ -4,9 +4,11 @@
 Usage: velmorant_e2e.py --exe PATH CASE
 
 Every case starts its own X server (Xvfb -displayfd picks a free display), so
-synthetic input never reaches another test's window, and its own
-$XDG_RUNTIME_DIR, so the single-instance guard of one test never meets
-another's. Every wait is bounded, and everything started is killed at the end.
+synthetic input never reaches another test's window, and its own network
+namespace for the screensavers it starts, so the single-instance guard (an
+abstract unix socket, one per user and namespace) of one test never meets
+another's, nor a screensaver running on the machine. Every wait is bounded, and
+everything started is killed at the end.
 Software OpenGL (LIBGL_ALWAYS_SOFTWARE=1) is forced.
 """
 import argparse
@@ -40,6 +42,19 @@ def die_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
+def enter_namespaces(pid):
+    """Runs in a child before exec: joins the user and network namespaces of process
+    `pid` (made by `unshare`), so the child's abstract sockets live there."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    for kind, flag in (("user", 0x10000000), ("net", 0x40000000)):
+        fd = os.open("/proc/%d/ns/%s" % (pid, kind), os.O_RDONLY)
+        try:
+            if libc.setns(fd, flag) != 0:
+                os._exit(126)
+        finally:
+            os.close(fd)
+
+
 class Failure(Exception):
     pass
 
@@ -63,8 +78,28 @@ class Session:
         self.env.pop("DISPLAY", None)
         self.xvfb = None
         self.procs = []
+        self.namespace = None
+        self._start_namespace()
         if display:
             self._start_xvfb()
+
+    def _start_namespace(self):
+        """A process that holds a private user and network namespace for this session's
+        screensavers; they join it before they start."""
+        self.namespace = subprocess.Popen(
+            ["unshare", "--user", "--map-root-user", "--net", "sleep", "3600"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
+        ours = os.readlink("/proc/self/ns/net")
+        deadline = time.monotonic() + 10
+        while True:
+            try:
+                if os.readlink("/proc/%d/ns/net" % self.namespace.pid) != ours:
+                    return
+            except OSError:
+                pass
+            check(self.namespace.poll() is None, "unshare could not make a namespace")
+            check(time.monotonic() < deadline, "no private namespace within 10 s")
+            time.sleep(0.01)
 
     def _start_xvfb(self):
         read_fd, write_fd = os.pipe()
@@ -92,7 +127,7 @@ class Session:
         self.env["DISPLAY"] = ":" + number.decode().strip()
 
     def close(self):
-        for proc in self.procs + ([self.xvfb] if self.xvfb else []):
+        for proc in self.procs + [p for p in (self.xvfb, self.namespace) if p]:
             if proc.poll() is None:
                 proc.kill()
                 try:
@@ -143,9 +178,15 @@ class Session:
         n = len(self.procs)
         out = open(os.path.join(self.tmp, "out%d" % n), "wb")
         err = open(os.path.join(self.tmp, "err%d" % n), "wb")
+        namespace = self.namespace.pid
+
+        def prepare():
+            enter_namespaces(namespace)
+            die_with_parent()  # after the credentials changed with the namespace
+
         proc = subprocess.Popen([EXE] + list(args), env=env or self.env,
                                 stdin=subprocess.DEVNULL, stdout=out, stderr=err,
-                                preexec_fn=die_with_parent)
+                                preexec_fn=prepare)
         out.close()
         err.close()
         proc.index = n
@@ -550,6 +591,24 @@ def case_fullscreen_never_blocked():
                 proc.wait(timeout=5)
 
 
+def main_thread_ended_within(proc, limit):
+    """Seconds until the process's main thread has exited (its /proc entry is a zombie or
+    gone), or None after `limit`. The kernel may take longer on a busy machine to take down
+    the other threads (the GL driver's) and report the exit, so this is what shows how
+    promptly the process itself reacted."""
+    start = time.monotonic()
+    while time.monotonic() - start <= limit:
+        try:
+            with open("/proc/%d/stat" % proc.pid) as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+        except OSError:
+            state = "gone"
+        if state in ("Z", "X", "gone"):
+            return time.monotonic() - start
+        time.sleep(0.005)
+    return None
+
+
 def case_end_signals_exit_zero():
     """SIGTERM, SIGINT and SIGHUP end a run promptly with code 0, silently."""
     times = []
@@ -557,7 +616,9 @@ def case_end_signals_exit_zero():
         with Session() as s:
             proc = s.started()
             proc.send_signal(sig)
-            elapsed = s.expect_exit_within(proc, SIGNAL_LIMIT, sig.name)
+            elapsed = main_thread_ended_within(proc, SIGNAL_LIMIT)
+            check(elapsed is not None, "%s: still running %.1fs later" % (sig.name, SIGNAL_LIMIT))
+            s.expect_exit_within(proc, EXIT_LIMIT, sig.name)
             check(s.output(proc)[1] == "", "%s: unexpected stderr %r" % (sig.name, s.output(proc)[1]))
             times.append("%s %.3fs" % (sig.name, elapsed))
     print("exit after signal: " + ", ".join(times))

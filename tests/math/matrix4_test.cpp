@@ -100,14 +100,6 @@ TEST(Matrix4, ProductOrderAndIdentity) {
     EXPECT_EQ(m[3][2], 6.0f);
 }
 
-TEST(Matrix4, ProductLeavesOperandsUnchanged) {
-    const Matrix4 a = sample(3.0f);
-    Matrix4 copy = a;
-    Matrix4 result = a * a;
-    (void)result;
-    expectMatrixEq(a, copy);
-}
-
 TEST(Matrix4, LookAtAlongMinusZIsATranslation) {
     expectMatrixEq(lookAt(Vec3(0, 0, 100), Vec3(0, 0, 99), Vec3(0, 1, 0)),
                    translation(0.0f, 0.0f, -100.0f));

@@ -18,12 +18,15 @@ TEST(SceneClock, StoresTimeAndViewport) {
     EXPECT_EQ(clock.getTime(), 12.25f);
 }
 
-TEST(SceneClock, ADayOfRunningStepsInUnitsOfOneOver128) {
+TEST(SceneClock, KeepsEveryTimeAsGivenAfterADayAndBeyond) {
+    // No rescaling, no wrap: a day and the float just after it (1/128 s later), a week, and
+    // the tiny and negative ends all come back bit for bit.
     SceneClock clock(0.0f);
-    const double day = 86400.0;
-    clock.setTime(static_cast<float>(day + 0.001));
-    EXPECT_EQ(clock.getTime(), 86400.0f);  // no rescaling, no wrap
-    EXPECT_EQ(std::nextafter(clock.getTime(), 1e9f) - clock.getTime(), 1.0f / 128.0f);
+    for (const float t : {86400.0f, std::nextafter(86400.0f, 1e9f), 604800.0f, 1e-30f, -3.5f,
+                          0.0f}) {
+        clock.setTime(t);
+        EXPECT_EQ(clock.getTime(), t) << t;
+    }
 }
 
 TEST(ScreenMetrics, AspectFollowsEverySize) {

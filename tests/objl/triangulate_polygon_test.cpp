@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -98,8 +99,26 @@ TEST(TriangulatePolygon, EndsOnCornersThatNeverCompareEqual) {
         triangulate(face({{nan, 0}, {1, nan}, {nan, nan}, {2, nan}, {nan, 3}, {4, nan}})).empty());
 }
 
-TEST(TriangulatePolygon, ManyCornersStayFast) {
-    // A large convex face: one ear per pass, each found at the first corner.
-    const std::vector<std::uint32_t> indices = triangulate(face(regularPolygon(400)));
-    EXPECT_EQ(indices.size(), 3u * 398u);
+TEST(TriangulatePolygon, ALargeConvexFaceIsCoveredExactlyOnce) {
+    // 400 corners: n - 2 triangles of distinct corners, all turning the same way, whose areas
+    // add up to the polygon's own area (nothing left out, nothing covered twice).
+    const int corners = 400;
+    const auto points = regularPolygon(corners);
+    const std::vector<std::uint32_t> indices = triangulate(face(points));
+    ASSERT_EQ(indices.size(), 3u * (corners - 2u));
+    double area = 0.0;
+    for (std::size_t t = 0; t < indices.size(); t += 3) {
+        const std::uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
+        ASSERT_LT(std::max({a, b, c}), std::uint32_t(corners));
+        ASSERT_TRUE(a != b && b != c && a != c) << "triangle " << t / 3;
+        const double abx = double(points[b][0]) - points[a][0];
+        const double aby = double(points[b][1]) - points[a][1];
+        const double acx = double(points[c][0]) - points[a][0];
+        const double acy = double(points[c][1]) - points[a][1];
+        const double signedArea = 0.5 * (abx * acy - aby * acx);
+        EXPECT_GT(signedArea, 0.0) << "triangle " << t / 3;
+        area += signedArea;
+    }
+    const double polygonArea = 0.5 * corners * std::sin(2.0 * 3.14159265358979 / corners);
+    EXPECT_NEAR(area, polygonArea, 1e-4);
 }
