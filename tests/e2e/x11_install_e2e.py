@@ -1,0 +1,402 @@
+#!/usr/bin/env python3
+"""The installed tree, and the installed program under a real X11 screensaver daemon.
+
+Usage: x11_install_e2e.py --cmake CMAKE --build BUILD_DIR CASE
+
+Both cases install the build into a temporary prefix with `cmake --install`.
+install_tree checks the three installed files; xscreensaver_daemon runs Debian's
+xscreensaver on a private Xvfb as a temporary unprivileged user (created and
+removed here; the daemon refuses to run as root) with only Velmorant selected.
+Exit status 77 means skipped (CTest's SKIP_RETURN_CODE).
+"""
+import argparse
+import ctypes
+import grp
+import os
+import pwd
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import xml.etree.ElementTree as ElementTree
+
+SKIP = 77
+CMAKE = BUILD = None
+SKY = (0.338 * 255, 0.581 * 255, 0.841 * 255)
+SCREEN = (640, 360)
+DRAW_WAIT = 30.0  # seconds from activation to a whole screen of ocean (slow software GL)
+GONE_LIMIT = 1.0  # seconds from deactivation until no velmorant process is left
+
+
+class Failure(Exception):
+    pass
+
+
+class Skipped(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def die_with_parent():
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+
+
+def install(prefix):
+    result = subprocess.run([CMAKE, "--install", BUILD, "--prefix", prefix],
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+    check(result.returncode == 0, "cmake --install failed: %s" % result.stdout.decode()[-2000:])
+    return {
+        "program": os.path.join(prefix, "libexec", "xscreensaver", "velmorant"),
+        "xml": os.path.join(prefix, "share", "xscreensaver", "config", "velmorant.xml"),
+        "man": os.path.join(prefix, "share", "man", "man6", "velmorant.6"),
+    }
+
+
+def case_install_tree():
+    """The executable, the daemon's settings description and the manual page, each
+    where the daemon and man look; the XML parses and names the --root command line;
+    the page renders."""
+    tmp = tempfile.mkdtemp(prefix="velmorant-install-")
+    try:
+        files = install(os.path.join(tmp, "prefix"))
+        for what, path in files.items():
+            check(os.path.isfile(path), "%s not installed at %s" % (what, path))
+        check(os.access(files["program"], os.X_OK), "the program is not executable")
+        result = subprocess.run([files["program"], "--version"], stdout=subprocess.PIPE,
+                                timeout=20)
+        check(result.returncode == 0 and result.stdout.startswith(b"velmorant "),
+              "installed --version: %r" % result.stdout)
+
+        root = ElementTree.parse(files["xml"]).getroot()
+        check(root.tag == "screensaver" and root.get("name") == "velmorant"
+              and root.get("_label") == "Velmorant", "XML root %s %s" % (root.tag, root.attrib))
+        commands = [c.get("arg") for c in root.findall("command")]
+        check(commands == ["--root"], "XML command lines %r" % commands)
+        description = root.findtext("_description") or ""
+        check(len(description.split()) >= 10, "XML description %r" % description)
+
+        env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8")
+        env.pop("MANPAGER", None)
+        result = subprocess.run(["man", "-l", "-P", "cat", files["man"]], env=env,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+        page = result.stdout.decode(errors="replace")
+        check(result.returncode == 0, "man -l failed: %r" % result.stderr[-500:])
+        check(result.stderr == b"", "man -l warned: %r" % result.stderr[-500:])
+        check("@" not in page, "an unreplaced placeholder in the page")
+        for word in ("VELMORANT(6)", "NAME", "SYNOPSIS", "EXIT STATUS", "ENVIRONMENT",
+                     "XSCREENSAVER_WINDOW", "-window-id", "--root", "/p window", "SIGTERM"):
+            check(word in page, "the rendered page lacks %r" % word)
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+# -- under the daemon ------------------------------------------------------------
+
+
+def start_xvfb(env):
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % SCREEN,
+         "-nolisten", "tcp", "-noreset"],
+        pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        preexec_fn=die_with_parent)
+    os.close(write_fd)
+    number = b""
+    deadline = time.monotonic() + 15
+    while not number.endswith(b"\n"):
+        ready, _, _ = select.select([read_fd], [], [], max(deadline - time.monotonic(), 0))
+        check(ready, "Xvfb did not report a display within 15 s")
+        chunk = os.read(read_fd, 32)
+        check(chunk, "Xvfb exited before reporting a display")
+        number += chunk
+    os.close(read_fd)
+    env["DISPLAY"] = ":" + number.decode().strip()
+    return xvfb
+
+
+def screenshot(env, path):
+    result = subprocess.run(["import", "-window", "root", "-depth", "8", path], env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=30)
+    check(result.returncode == 0, "screenshot failed: %r" % result.stderr[-300:])
+    with open(path, "rb") as f:
+        data = f.read()
+    # "P6\n<w> <h>\n255\n" as ImageMagick writes it
+    header = data.split(b"\n", 3)
+    width, height = (int(v) for v in header[1].split())
+    return width, height, header[3]
+
+
+def pixel(shot, x, y):
+    width, _, pixels = shot
+    i = (y * width + x) * 3
+    return tuple(pixels[i:i + 3])
+
+
+def ocean_problem(shot):
+    """What keeps the screenshot from being a whole screen of ocean, or None: sky at the
+    top, the haze in the middle rows, sea at the bottom, over the full width."""
+    W, H, _ = shot
+    for x in (0, W // 2, W - 1):
+        r, g, b = pixel(shot, x, 0)
+        if not (b >= 180 and b > g > r):
+            return "top pixel at x %d is %s" % (x, (r, g, b))
+        r, g, b = pixel(shot, x, H - 1)
+        if not (r + g + b > 30 and b > r):
+            return "bottom pixel at x %d is %s" % (x, (r, g, b))
+    top = pixel(shot, W // 2, 0)
+    if not all(abs(a - b) <= 8 for a, b in zip(top, SKY)):
+        return "top-centre pixel %s" % (top,)
+    middle = max((pixel(shot, x, y) for y in range(H * 2 // 5, H * 3 // 5)
+                  for x in range(0, W, 8)), key=sum)
+    if min(middle) < 200:
+        return "brightest middle pixel %s" % (middle,)
+    return None
+
+
+def top_level_windows(env):
+    """Windows titled "Velmorant" whose parent is the root window: a run that opened a
+    window of its own instead of drawing inside the daemon's."""
+    result = subprocess.run(["xdotool", "search", "--name", "^Velmorant$"], env=env,
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=20)
+    found = []
+    for window in result.stdout.decode().split():
+        info = subprocess.run(["xwininfo", "-tree", "-id", window], env=env,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=20)
+        for line in info.stdout.decode(errors="replace").splitlines():
+            if line.strip().startswith("Parent window id:") and "(the root window)" in line:
+                found.append(window)
+    return found
+
+
+def processes_of(program):
+    """Pids of live processes running `program` (zombies included: not yet reaped)."""
+    pids = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                if os.readlink("/proc/%s/exe" % entry) == program:
+                    pids.append(int(entry))
+            except OSError:
+                pass
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                with open("/proc/%s/cmdline" % entry, "rb") as f:
+                    argv0 = f.read().split(b"\0", 1)[0].decode(errors="replace")
+                if fields[0] == "Z" and argv0 == program and int(entry) not in pids:
+                    pids.append(int(entry))
+            except (OSError, IndexError):
+                pass
+    return pids
+
+
+class TemporaryUser:
+    """An unprivileged user with a home of its own, removed again with every process
+    it still runs."""
+
+    def __init__(self, home):
+        self.name = "velmorant%d" % os.getpid()
+        result = subprocess.run(["useradd", "--no-create-home", "--home-dir", home,
+                                 "--shell", "/usr/sbin/nologin", "--user-group", self.name],
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+        if result.returncode != 0:
+            raise Skipped("cannot create a user: %s" % result.stdout.decode().strip())
+        entry = pwd.getpwnam(self.name)
+        self.uid, self.gid, self.home = entry.pw_uid, entry.pw_gid, home
+        os.makedirs(home, exist_ok=True)
+        os.chown(home, self.uid, self.gid)
+        os.chmod(home, 0o700)
+
+    def run(self, args, env, **kwargs):
+        return subprocess.run(args, env=env, user=self.uid, group=self.gid, extra_groups=[],
+                              **kwargs)
+
+    def popen(self, args, env, **kwargs):
+        return subprocess.Popen(args, env=env, user=self.uid, group=self.gid, extra_groups=[],
+                                preexec_fn=die_with_parent, **kwargs)
+
+    def kill_all(self):
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    if os.stat("/proc/" + entry).st_uid == self.uid:
+                        os.kill(int(entry), signal.SIGKILL)
+                except OSError:
+                    pass
+
+    def remove(self):
+        self.kill_all()
+        time.sleep(0.2)
+        subprocess.run(["userdel", self.name], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60)
+        try:
+            grp.getgrnam(self.name)
+            subprocess.run(["groupdel", self.name], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=60)
+        except KeyError:
+            pass
+
+
+def case_xscreensaver_daemon():
+    """The daemon starts the installed program on its own window: the whole screen
+    shows the ocean; -deactivate, and a key press (XTEST) each stop it, and within
+    GONE_LIMIT seconds no velmorant process is left."""
+    if os.geteuid() != 0:
+        raise Skipped("needs root to create a temporary user (the daemon refuses to run "
+                      "as root); run the suite as root to include it")
+    missing = [tool for tool in ("xscreensaver", "xscreensaver-command", "useradd", "userdel",
+                                 "Xvfb", "xdotool", "import") if shutil.which(tool) is None]
+    check(not missing, "missing tools %s (scripts/install-deps.sh installs them)"
+          % " ".join(missing))
+    tmp = tempfile.mkdtemp(prefix="velmorant-daemon-")
+    os.chmod(tmp, 0o755)
+    user = xvfb = daemon = None
+    try:
+        files = install(os.path.join(tmp, "prefix"))
+        program = files["program"]
+        user = TemporaryUser(os.path.join(tmp, "home"))
+        runtime = os.path.join(tmp, "runtime")
+        os.makedirs(runtime)
+        os.chown(runtime, user.uid, user.gid)
+        os.chmod(runtime, 0o700)
+        with open(os.path.join(user.home, ".xscreensaver"), "w") as f:
+            f.write("mode: one\nselected: 0\nlock: False\nfade: False\nunfade: False\n"
+                    "splash: False\ntimeout: 0:30:00\ndpmsEnabled: False\n"
+                    "programs: %s --root\n" % program)
+        os.chown(os.path.join(user.home, ".xscreensaver"), user.uid, user.gid)
+        log = os.path.join(user.home, "xscreensaver.log")
+
+        env = {"PATH": "/usr/local/bin:/usr/bin:/bin", "HOME": user.home, "USER": user.name,
+               "LOGNAME": user.name, "XDG_RUNTIME_DIR": runtime, "LIBGL_ALWAYS_SOFTWARE": "1",
+               "LANG": "C.UTF-8"}
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):  # sanitizer builds
+            if name in os.environ:
+                env[name] = os.environ[name]
+        xvfb = start_xvfb(env)
+        daemon = user.popen(["xscreensaver", "--no-splash", "--log", log], env,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+
+        def command(*args):
+            return user.run(["xscreensaver-command"] + list(args), env,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=20)
+
+        def daemon_log():
+            try:
+                with open(log, errors="replace") as f:
+                    return f.read()
+            except OSError:
+                return ""
+
+        deadline = time.monotonic() + 20
+        while command("-time").returncode != 0:
+            check(daemon.poll() is None, "the daemon ended (%s): %s"
+                  % (daemon.returncode, daemon_log()[-1500:]))
+            check(time.monotonic() < deadline, "the daemon did not answer within 20 s: %s"
+                  % daemon_log()[-1500:])
+            time.sleep(0.2)
+
+        def activate(what):
+            result = command("-activate")
+            check(result.returncode == 0, "%s: -activate: %r" % (what, result.stdout))
+            start = time.monotonic()
+            problem = "nothing checked yet"
+            while True:
+                if processes_of(program):
+                    problem = ocean_problem(screenshot(env, os.path.join(tmp, "shot.ppm")))
+                    if problem is None and os.environ.get("VELMORANT_E2E_KEEP_SHOT"):
+                        shutil.copy(os.path.join(tmp, "shot.ppm"),
+                                    os.environ["VELMORANT_E2E_KEEP_SHOT"])
+                    if problem is None:
+                        elapsed = time.monotonic() - start
+                        check(not top_level_windows(env), "%s: velmorant opened a window of "
+                              "its own instead of drawing inside the daemon's" % what)
+                        return elapsed
+                else:
+                    problem = "no velmorant process"
+                check(time.monotonic() - start < DRAW_WAIT, "%s: no ocean on the whole screen "
+                      "within %ds: %s; daemon log: %s"
+                      % (what, DRAW_WAIT, problem, daemon_log()[-1500:]))
+                time.sleep(0.3)
+
+        def expect_gone(what):
+            start = time.monotonic()
+            while processes_of(program):
+                check(time.monotonic() - start < GONE_LIMIT + 10,
+                      "%s: velmorant still running; daemon log: %s" % (what, daemon_log()[-1500:]))
+                time.sleep(0.01)
+            gone = time.monotonic() - start
+            check(gone <= GONE_LIMIT, "%s: velmorant was gone only %.2fs later" % (what, gone))
+            return gone
+
+        figures = []
+        drawn = activate("-activate")
+        result = command("-deactivate")
+        check(result.returncode == 0, "-deactivate: %r" % result.stdout)
+        figures.append("ocean %.1fs after -activate, gone %.2fs after -deactivate"
+                       % (drawn, expect_gone("-deactivate")))
+
+        drawn = activate("second -activate")
+        time.sleep(1.0)  # the daemon ignores input in its first moments after blanking
+        result = subprocess.run(["xdotool", "key", "shift"], env=env, timeout=20)
+        check(result.returncode == 0, "xdotool key failed")
+        figures.append("ocean %.1fs after -activate, gone %.2fs after a key press"
+                       % (drawn, expect_gone("key press")))
+        check(daemon.poll() is None, "the daemon ended")
+        lines = daemon_log().splitlines()
+        kills = [line for line in lines if "killing pid" in line]
+        ends = [line for line in lines if "pid" in line and ("exited" in line or "signal" in line)
+                and "velmorant" in line]
+        check(not ends, "the daemon saw velmorant end badly: %s" % " | ".join(ends))
+        check(len(kills) >= 2, "the daemon's log shows %d kills: %s"
+              % (len(kills), daemon_log()[-1500:]))
+        print("; ".join(figures))
+        print("daemon log: " + " | ".join(kills))
+        command("-exit")
+    except Failure:
+        if os.environ.get("VELMORANT_E2E_KEEP_LOG") and user is not None:
+            shutil.copy(os.path.join(user.home, "xscreensaver.log"),
+                        os.environ["VELMORANT_E2E_KEEP_LOG"])
+        raise
+    finally:
+        for proc in (daemon, xvfb):
+            if proc is not None and proc.poll() is None:
+                proc.kill()
+                proc.wait(timeout=10)
+        if user is not None:
+            user.remove()
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}
+
+
+def main():
+    global CMAKE, BUILD
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cmake", required=True)
+    parser.add_argument("--build", required=True)
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+    CMAKE, BUILD = args.cmake, os.path.abspath(args.build)
+    try:
+        CASES[args.case]()
+    except Skipped as skipped:
+        print("SKIP %s: %s" % (args.case, skipped))
+        return SKIP
+    except Failure as failure:
+        print("FAIL %s: %s" % (args.case, failure))
+        return 1
+    print("PASS %s" % args.case)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
