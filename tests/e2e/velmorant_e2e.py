@@ -285,24 +285,34 @@ class Session:
         return elapsed
 
     def expect_prompt_exit(self, proc, limit, what):
-        """Expects exit code 0 within `limit` seconds of the program's own time: the wall
-        time minus the time its main thread sat in the run queue waiting for a CPU (from
-        /proc/PID/schedstat, read from the zombie before it is reaped). On a loaded
-        machine a process that reacts at once can still wait seconds for a CPU. Returns
-        (wall seconds, seconds without the run-queue wait)."""
+        """Expects exit code 0, with the program's main thread done (a zombie: it has
+        called exit) within `limit` seconds of its own time: the wall time minus the
+        time the main thread sat in the run queue waiting for a CPU (from
+        /proc/PID/schedstat). On a loaded machine a process that reacts at once can still
+        wait long for a CPU, and after the exit call each of the GL driver's threads must
+        get a CPU once more before the process is gone. Returns (wall seconds, seconds
+        without the run-queue wait)."""
         start = time.monotonic()
         delay = run_queue_delay(proc.pid)
         hang_limit = limit + 15
-        while os.waitid(os.P_PID, proc.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is None:
+        wall = waited = None
+        while True:
+            state = main_thread_state(proc.pid)
+            if wall is None and state in ("Z", "X", None):
+                wall = time.monotonic() - start
+                now_delay = run_queue_delay(proc.pid)
+                waited = max(0.0, now_delay - delay) if None not in (delay, now_delay) else 0.0
+            if os.waitid(os.P_PID, proc.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is not None:
+                break
             check(time.monotonic() - start < hang_limit,
                   "%s: still running %.1fs later" % (what, hang_limit))
             time.sleep(0.005)
-        wall = time.monotonic() - start
-        waited = max(0.0, run_queue_delay(proc.pid) - delay) if delay is not None else 0.0
+        if wall is None:
+            wall, waited = time.monotonic() - start, 0.0
         code = proc.wait()
         check(code == 0, "%s: exit code %d; stderr: %r" % (what, code, self.output(proc)[1]))
         own = max(0.0, wall - waited)
-        check(own <= limit, "%s: ended %.2fs later (%.2fs wall, %.2fs waiting for a CPU), "
+        check(own <= limit, "%s: exited %.2fs later (%.2fs wall, %.2fs waiting for a CPU), "
               "limit %.2fs" % (what, own, wall, waited, limit))
         return wall, own
 
@@ -360,6 +370,15 @@ def run_queue_delay(pid):
         with open("/proc/%d/schedstat" % pid) as f:
             return int(f.read().split()[1]) / 1e9
     except (OSError, IndexError, ValueError):
+        return None
+
+
+def main_thread_state(pid):
+    """The state letter of the main thread of `pid` (R, S, D, Z, ...); None if gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+    except (OSError, IndexError):
         return None
 
 
