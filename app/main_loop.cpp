@@ -10,6 +10,7 @@
 
 OceanScene* oceanScene = nullptr;
 MainLoopInputs mainLoopInputs;
+void (*frameDrawnHook)(unsigned long frameNumber) = nullptr;
 
 void updateFrame() {
     const float t = static_cast<float>(glfwGetTime());
@@ -24,8 +25,13 @@ void runMainLoop() {
     oceanScene->setupScene();
 
     bool running = true;
+    unsigned long frameNumber = 0;
     while (running) {
         updateFrame();
+        ++frameNumber;
+        if (frameDrawnHook != nullptr) {
+            frameDrawnHook(frameNumber);
+        }
         glfwSwapBuffers(window);
         paceFrame();
         glfwPollEvents();  // the input callbacks may end the process in here

@@ -28,3 +28,8 @@ struct MainLoopInputs {
     bool (*isHostWindowEnabled)(platform::NativeWindow window) = platform::isHostWindowEnabled;
 };
 extern MainLoopInputs mainLoopInputs;
+
+// Called after each frame has been drawn into the back buffer, before the swap,
+// with the frame's number (the first frame is 1). Null in the product; test
+// builds set it to read frames back.
+extern void (*frameDrawnHook)(unsigned long frameNumber);

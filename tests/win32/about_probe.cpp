@@ -1,0 +1,124 @@
+// Test probe for the About window: finds it by class and title and reports what it is made
+// of, so that a test can compare it with the intended layout.
+//
+//   about_probe REPORT_FILE [close]
+//
+// Waits up to 60 s for a top-level window of class "CorvalineWindowClass" titled "About",
+// then writes, one line each:
+//   window <left>,<top> <width>x<height>          outer rectangle on the screen
+//   style <style> <extended style> <class style>  hexadecimal
+//   client <left>,<top> <width>x<height>          client area on the screen
+//   screen <width>x<height>                       HORZRES x VERTRES of the screen
+//   control <class>\t<text>\t<id>\t<x>,<y> <width>x<height>\t<style>
+//       every child window, in the order the system lists them, with its rectangle in
+//       client coordinates (fonts are GDI objects of the other process: not readable here)
+// With "close", it then sends the window the system command a click on its close box sends.
+// Exit code 0 when the window was found, 1 when not, 2 on bad arguments.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* kClassName = "CorvalineWindowClass";
+constexpr const char* kTitle = "About";
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\r': out += "\\r"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            default: out += c; break;
+        }
+    }
+    return out;
+}
+
+std::string windowText(HWND window) {
+    char text[1024] = {};
+    const int length = GetWindowTextA(window, text, sizeof text);
+    return std::string(text, static_cast<std::size_t>(length > 0 ? length : 0));
+}
+
+struct Probe {
+    HWND parent;
+    std::FILE* report;
+};
+
+BOOL CALLBACK reportControl(HWND control, LPARAM param) {
+    auto* probe = reinterpret_cast<Probe*>(param);
+    if (GetParent(control) != probe->parent) {
+        return TRUE;
+    }
+    char name[256] = {};
+    GetClassNameA(control, name, sizeof name);
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, probe->parent, reinterpret_cast<POINT*>(&rect), 2);
+    std::fprintf(probe->report, "control %s\t%s\t%d\t%ld,%ld %ldx%ld\t%08lx\n", name,
+                 escaped(windowText(control)).c_str(), GetDlgCtrlID(control),
+                 static_cast<long>(rect.left), static_cast<long>(rect.top),
+                 static_cast<long>(rect.right - rect.left),
+                 static_cast<long>(rect.bottom - rect.top),
+                 static_cast<unsigned long>(GetWindowLongPtrA(control, GWL_STYLE)));
+    return TRUE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool close = argc == 3 && std::strcmp(argv[2], "close") == 0;
+    if (argc != 2 && !close) {
+        std::fprintf(stderr, "usage: about_probe REPORT_FILE [close]\n");
+        return 2;
+    }
+    std::FILE* report = std::fopen(argv[1], "w");
+    if (report == nullptr) {
+        return 2;
+    }
+    HWND window = nullptr;
+    for (int waited = 0; window == nullptr && waited < 60000; waited += 50) {
+        window = FindWindowA(kClassName, kTitle);
+        if (window == nullptr) {
+            Sleep(50);
+        }
+    }
+    if (window == nullptr) {
+        std::fclose(report);
+        return 1;
+    }
+    Sleep(300);  // let it finish painting
+
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    std::fprintf(report, "window %ld,%ld %ldx%ld\n", static_cast<long>(outer.left),
+                 static_cast<long>(outer.top), static_cast<long>(outer.right - outer.left),
+                 static_cast<long>(outer.bottom - outer.top));
+    std::fprintf(report, "style %08lx %08lx %08lx\n",
+                 static_cast<unsigned long>(GetWindowLongPtrA(window, GWL_STYLE)),
+                 static_cast<unsigned long>(GetWindowLongPtrA(window, GWL_EXSTYLE)),
+                 static_cast<unsigned long>(GetClassLongPtrA(window, GCL_STYLE)));
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    std::fprintf(report, "client %ld,%ld %ldx%ld\n", static_cast<long>(origin.x),
+                 static_cast<long>(origin.y), static_cast<long>(client.right),
+                 static_cast<long>(client.bottom));
+    HDC screen = GetDC(nullptr);
+    std::fprintf(report, "screen %dx%d\n", GetDeviceCaps(screen, HORZRES),
+                 GetDeviceCaps(screen, VERTRES));
+    ReleaseDC(nullptr, screen);
+    Probe probe{window, report};
+    EnumChildWindows(window, reportControl, reinterpret_cast<LPARAM>(&probe));
+    std::fclose(report);
+    if (close) {
+        PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+    return 0;
+}

@@ -1,0 +1,320 @@
+// Test stand-in for the Screen Saver settings' preview, in two processes like the real one.
+//
+//   preview_host host
+//       The host: a window with a 152 x 112 client area (class "VelmorantTestHost") that keeps
+//       pumping its messages (MsgWaitForMultipleObjects) until it is killed. Messages posted
+//       to it: kResize (lParam: client width and height, MAKELPARAM), kDisable (EnableWindow
+//       FALSE) and kDestroy (DestroyWindow).
+//
+//   preview_host check REPORT_FILE SCREENSAVER CASE
+//       The checker: starts a host, starts SCREENSAVER /p <host window> and watches it.
+//       CASE is one of follow (resize the host, then disable it), disable, destroy, kill
+//       (kill the host process). Writes one line per finding to REPORT_FILE, flushed at once:
+//         host <client width>x<client height>
+//         child <class>\t<x>,<y> <width>x<height>   the screensaver's window inside the host,
+//                                                   relative to the host's client area
+//         style <style> <extended style> <class style>   of that window, hexadecimal
+//         resized <width>x<height>                  the child's size after the host's resize
+//         box <caption>\t<text>                     a message box of the screensaver (dismissed)
+//         exit <code> <milliseconds>                the screensaver ended, that long after the
+//                                                   host let go of it
+//         fail <reason>
+// Exit code 0 when every step happened, 1 after a "fail" line, 2 on bad arguments.
+#include <windows.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kHostClass = "VelmorantTestHost";
+constexpr int kHostWidth = 152;
+constexpr int kHostHeight = 112;
+constexpr int kResizedWidth = 200;
+constexpr int kResizedHeight = 150;
+constexpr UINT kResize = WM_APP + 1;
+constexpr UINT kDisable = WM_APP + 2;
+constexpr UINT kDestroy = WM_APP + 3;
+constexpr DWORD kChildWait = 60000;  // Wine start and the first frame with software GL
+constexpr DWORD kResizeWait = 5000;
+constexpr DWORD kExitWait = 10000;  // the test judges the measured time itself
+
+// -- host ---------------------------------------------------------------------------------
+
+void setClientSize(HWND window, int width, int height) {
+    RECT rect{0, 0, width, height};
+    AdjustWindowRectEx(&rect, static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrA(window, GWL_EXSTYLE)));
+    SetWindowPos(window, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case kResize:
+            setClientSize(window, LOWORD(lParam), HIWORD(lParam));
+            return 0;
+        case kDisable:
+            EnableWindow(window, FALSE);
+            return 0;
+        case kDestroy:
+            DestroyWindow(window);
+            return 0;
+        default:
+            return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+int runHost() {
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = hostProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+    wc.lpszClassName = kHostClass;
+    if (RegisterClassA(&wc) == 0) {
+        return 1;
+    }
+    // Made at its final size: the checker may find it the moment it exists.
+    RECT outer{0, 0, kHostWidth, kHostHeight};
+    AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    HWND window = CreateWindowExA(0, kHostClass, "Preview host", WS_OVERLAPPEDWINDOW, 20, 20,
+                                  outer.right - outer.left, outer.bottom - outer.top, nullptr,
+                                  nullptr, instance, nullptr);
+    if (window == nullptr) {
+        return 1;
+    }
+    ShowWindow(window, SW_SHOWNORMAL);
+    for (;;) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+}
+
+// -- checker ------------------------------------------------------------------------------
+
+std::FILE* gReport = nullptr;
+
+void report(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    std::vfprintf(gReport, format, args);
+    va_end(args);
+    std::fflush(gReport);
+}
+
+int fail(const char* reason) {
+    report("fail %s\n", reason);
+    return 1;
+}
+
+std::string className(HWND window) {
+    char name[256] = {};
+    const int length = GetClassNameA(window, name, sizeof name);
+    return std::string(name, static_cast<std::size_t>(length > 0 ? length : 0));
+}
+
+std::string windowText(HWND window) {
+    char text[1024] = {};
+    const int length = GetWindowTextA(window, text, sizeof text);
+    return std::string(text, static_cast<std::size_t>(length > 0 ? length : 0));
+}
+
+std::string oneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\r' || c == '\n' || c == '\t') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+struct Search {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK findBox(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<Search*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search->processId && IsWindowVisible(window) && className(window) == "#32770") {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Records and dismisses a message box of the screensaver, so that it never waits for a user.
+void dismissBoxes(DWORD processId) {
+    Search search{processId, nullptr};
+    EnumWindows(findBox, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) {
+        return;
+    }
+    HWND text = GetDlgItem(search.found, 0xFFFF);
+    report("box %s\t%s\n", oneLine(windowText(search.found)).c_str(),
+           oneLine(text != nullptr ? windowText(text) : "").c_str());
+    SendMessageA(search.found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(search.found, IDOK)));
+}
+
+bool childSize(HWND child, int* width, int* height) {
+    RECT rect{};
+    if (GetClientRect(child, &rect) == 0) {
+        return false;
+    }
+    *width = rect.right - rect.left;
+    *height = rect.bottom - rect.top;
+    return true;
+}
+
+bool startProcess(const std::string& commandLine, PROCESS_INFORMATION* process) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    return CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, process) != 0;
+}
+
+int runCheck(const char* reportPath, const char* screensaver, const std::string& testCase) {
+    gReport = std::fopen(reportPath, "w");
+    if (gReport == nullptr) {
+        return 2;
+    }
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+
+    PROCESS_INFORMATION host{};
+    if (!startProcess(std::string("\"") + self + "\" host", &host)) {
+        return fail("cannot start the host");
+    }
+    HWND hostWindow = nullptr;
+    for (DWORD waited = 0; hostWindow == nullptr; waited += 20) {
+        if (waited > kChildWait) {
+            return fail("the host opened no window");
+        }
+        Sleep(20);
+        hostWindow = FindWindowA(kHostClass, nullptr);
+        if (hostWindow != nullptr && IsWindowVisible(hostWindow) == 0) {
+            hostWindow = nullptr;
+        }
+    }
+    int hostWidth = 0;
+    int hostHeight = 0;
+    childSize(hostWindow, &hostWidth, &hostHeight);
+    report("host %dx%d\n", hostWidth, hostHeight);
+
+    // The handle in decimal, as the settings dialog passes it.
+    const std::string command = std::string("\"") + screensaver + "\" /p " +
+                                std::to_string(static_cast<long long>(
+                                    reinterpret_cast<INT_PTR>(hostWindow)));
+    PROCESS_INFORMATION saver{};
+    if (!startProcess(command, &saver)) {
+        return fail("cannot start the screensaver");
+    }
+
+    HWND child = nullptr;
+    for (DWORD waited = 0; child == nullptr; waited += 20) {
+        if (waited > kChildWait) {
+            return fail("no window of the screensaver inside the host");
+        }
+        if (WaitForSingleObject(saver.hProcess, 20) == WAIT_OBJECT_0) {
+            dismissBoxes(saver.dwProcessId);
+            DWORD code = 0;
+            GetExitCodeProcess(saver.hProcess, &code);
+            report("exit %lu 0\n", static_cast<unsigned long>(code));
+            return fail("the screensaver ended before drawing into the host");
+        }
+        dismissBoxes(saver.dwProcessId);
+        HWND candidate = FindWindowExA(hostWindow, nullptr, nullptr, nullptr);
+        DWORD owner = 0;
+        if (candidate != nullptr) {
+            GetWindowThreadProcessId(candidate, &owner);
+        }
+        if (owner == saver.dwProcessId) {
+            child = candidate;
+        }
+    }
+    // Let the first frames be drawn before anything changes.
+    Sleep(1000);
+    dismissBoxes(saver.dwProcessId);
+    RECT placed{};
+    GetWindowRect(child, &placed);
+    POINT origin{placed.left, placed.top};
+    ScreenToClient(hostWindow, &origin);
+    int width = 0;
+    int height = 0;
+    childSize(child, &width, &height);
+    report("child %s\t%ld,%ld %dx%d\n", className(child).c_str(), static_cast<long>(origin.x),
+           static_cast<long>(origin.y), width, height);
+    report("style %08lx %08lx %08lx\n",
+           static_cast<unsigned long>(GetWindowLongPtrA(child, GWL_STYLE)),
+           static_cast<unsigned long>(GetWindowLongPtrA(child, GWL_EXSTYLE)),
+           static_cast<unsigned long>(GetClassLongPtrA(child, GCL_STYLE)));
+
+    if (testCase == "follow") {
+        PostMessageA(hostWindow, kResize, 0, MAKELPARAM(kResizedWidth, kResizedHeight));
+        DWORD waited = 0;
+        while (waited < kResizeWait &&
+               !(childSize(child, &width, &height) && width == kResizedWidth &&
+                 height == kResizedHeight)) {
+            Sleep(20);
+            waited += 20;
+            dismissBoxes(saver.dwProcessId);
+        }
+        report("resized %dx%d\n", width, height);
+    }
+
+    const ULONGLONG letGo = GetTickCount64();
+    if (testCase == "follow" || testCase == "disable") {
+        PostMessageA(hostWindow, kDisable, 0, 0);
+    } else if (testCase == "destroy") {
+        PostMessageA(hostWindow, kDestroy, 0, 0);
+    } else if (testCase == "kill") {
+        TerminateProcess(host.hProcess, 9);
+    } else {
+        TerminateProcess(saver.hProcess, 1);
+        TerminateProcess(host.hProcess, 1);
+        return fail("unknown case");
+    }
+    DWORD waited = 0;
+    while (WaitForSingleObject(saver.hProcess, 20) != WAIT_OBJECT_0) {
+        dismissBoxes(saver.dwProcessId);
+        waited += 20;
+        if (waited > kExitWait) {
+            TerminateProcess(saver.hProcess, 1);
+            TerminateProcess(host.hProcess, 1);
+            return fail("the screensaver still runs after the host let go of it");
+        }
+    }
+    const ULONGLONG ended = GetTickCount64();
+    DWORD code = 0;
+    GetExitCodeProcess(saver.hProcess, &code);
+    report("exit %lu %llu\n", static_cast<unsigned long>(code),
+           static_cast<unsigned long long>(ended - letGo));
+    TerminateProcess(host.hProcess, 0);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "host") == 0) {
+        return runHost();
+    }
+    if (argc == 5 && std::strcmp(argv[1], "check") == 0) {
+        return runCheck(argv[2], argv[3], argv[4]);
+    }
+    std::fprintf(stderr, "usage: preview_host host | preview_host check REPORT SCREENSAVER CASE\n");
+    return 2;
+}
