@@ -3,7 +3,9 @@
 
 #include <GLFW/glfw3.h>
 
-#include <thread>
+#include <algorithm>
+
+#include "platform/platform.h"
 
 FramePacingSeam framePacingSeam;
 
@@ -30,29 +32,26 @@ FramePacer::FramePacer(int refreshHz) {
 
 FramePacer::Clock::duration FramePacer::waitAfterSwap(Clock::time_point now) {
     ++frames;
-    if (!hasPrevious || now < previous) {
-        return Clock::duration::zero();
+    Clock::duration wait = Clock::duration::zero();
+    if (hasDue) {
+        // Negative when the previous wait ended early; then the wait makes up for it.
+        const Clock::duration elapsed = now - due;
+        const Clock::duration jitter = period * kJitterPercent / 100;
+        if (elapsed < period - jitter) {
+            wait = std::min(period - elapsed, period);
+        }
     }
-    const Clock::duration elapsed = now - previous;
-    const Clock::duration jitter = period * kJitterPercent / 100;
-    if (elapsed >= period - jitter) {
-        return Clock::duration::zero();
-    }
-    return period - elapsed;
-}
-
-void FramePacer::frameBegins(Clock::time_point now) {
-    previous = now;
-    hasPrevious = true;
+    due = now + wait;
+    hasDue = true;
+    return wait;
 }
 
 void paceFrame() {
     static FramePacer pacer(primaryRefreshHz());
     const FramePacer::Clock::duration wait = pacer.waitAfterSwap(FramePacer::Clock::now());
     if (wait > FramePacer::Clock::duration::zero() && framePacingSeam.waits) {
-        std::this_thread::sleep_for(wait);
+        platform::waitSeconds(std::chrono::duration<double>(wait).count());
     }
-    pacer.frameBegins(FramePacer::Clock::now());
     if (framePacingSeam.framePaced != nullptr) {
         framePacingSeam.framePaced(pacer.frames,
                                    std::chrono::duration<double>(pacer.period).count());

@@ -20,17 +20,20 @@ struct FramePacer {
     static constexpr int kJitterPercent = 2;
 
     Clock::duration period;
-    Clock::time_point previous{};  // when the previous frame's pacing ended
-    bool hasPrevious = false;
+    // When the frame being drawn was due to begin: the previous swap's time or, after a
+    // wait, the time that wait was meant to end. A wait that overruns (a coarse system timer)
+    // is thus made up by a shorter one after the next frame, and the rate stays at the
+    // refresh rate.
+    Clock::time_point due{};
+    bool hasDue = false;
     std::uint64_t frames = 0;  // frames paced so far
 
     // `refreshHz` from the monitor's current video mode; out-of-range values mean 60 Hz.
     explicit FramePacer(int refreshHz);
 
-    // For a swap that returned at `now`: how long to wait before the next frame. The caller
-    // waits, then reports the time the wait ended through frameBegins.
+    // For a swap that returned at `now`: how long to wait before the next frame begins (at
+    // most one period).
     Clock::duration waitAfterSwap(Clock::time_point now);
-    void frameBegins(Clock::time_point now);
 };
 
 // Called by the main loop right after each buffer swap: the first call reads the primary

@@ -36,6 +36,9 @@
 // - resolveGLProcs: looks up OpenGL entry points by name for the current
 //   context; a name that is not found gets nullptr.
 // - runAboutWindow: shows the About window and returns when it is closed.
+// - waitSeconds: blocks the calling thread for about `seconds` (returns at
+//   once for 0, less or NaN), as closely as the system's timer allows
+//   (Win32: a high-resolution waitable timer where there is one, else Sleep).
 #pragma once
 
 #include <cstddef>
@@ -99,6 +102,8 @@ struct AboutContent {
 
 // `moduleInstance` and `showCode` are WinMain's arguments (ignored on Linux).
 void runAboutWindow(void* moduleInstance, int showCode, const AboutContent& content);
+
+void waitSeconds(double seconds);
 
 // Where the About window starts along one screen axis so that it sits centred:
 // half the space left over, computed in double precision and truncated toward

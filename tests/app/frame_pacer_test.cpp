@@ -21,6 +21,8 @@ struct Loop {
     double renderSeconds;  // time from the end of the pacing to the swap call
     double vsyncHz;        // the display's real rate when the swap waits for it; 0: no sync
     double jitterSeconds;  // vsync only: swap returns late by this much on every other frame
+    double overrunSeconds = 0;  // the system timer wakes this much after the due time...
+    double tickSeconds = 0;     // ...or at its next tick after the due time (0: no ticks)
 };
 
 struct Outcome {
@@ -43,12 +45,15 @@ Outcome run(const Loop& loop, int frames) {
         }
         const Clock::duration wait = pacer.waitAfterSwap(start + seconds(now));
         EXPECT_GE(wait.count(), 0);
+        EXPECT_LE(wait, pacer.period);
         if (wait > Clock::duration::zero()) {
             ++outcome.framesWithWait;
             outcome.waitedSeconds += Seconds(wait).count();
+            now += Seconds(wait).count() + loop.overrunSeconds;
+            if (loop.tickSeconds > 0) {
+                now = std::ceil(now / loop.tickSeconds) * loop.tickSeconds;
+            }
         }
-        now += Seconds(wait).count();
-        pacer.frameBegins(start + seconds(now));
     }
     EXPECT_EQ(pacer.frames, static_cast<std::uint64_t>(frames));
     outcome.framesPerSecond = frames / now;
@@ -61,19 +66,24 @@ TEST(FramePacer, WithoutVerticalSyncNeverExceedsTheRefreshRate) {
     struct Case {
         const char* name;
         Loop loop;
-        double expectedFps;  // what the loop should settle at (within 0.5 %)
+        double expectedFps;  // what the loop should settle at
+        double tolerance;    // relative
     };
     const Case cases[] = {
-        {"tiny preview, 60 Hz", {60, 0.001, 0, 0}, 60},
-        {"no work at all", {60, 0.0, 0, 0}, 60},
-        {"144 Hz monitor", {144, 0.002, 0, 0}, 144},
-        {"unknown rate: 60 Hz", {0, 0.001, 0, 0}, 60},
-        {"frames slower than the period: no wait", {60, 0.025, 0, 0}, 40},
-        {"frames just inside the jitter allowance", {60, 0.99 / 60, 0, 0}, 60 / 0.99},
+        {"tiny preview, 60 Hz", {60, 0.001, 0, 0}, 60, 0.005},
+        {"no work at all", {60, 0.0, 0, 0}, 60, 0.005},
+        {"144 Hz monitor", {144, 0.002, 0, 0}, 144, 0.005},
+        {"unknown rate: 60 Hz", {0, 0.001, 0, 0}, 60, 0.005},
+        {"frames slower than the period: no wait", {60, 0.025, 0, 0}, 40, 0.005},
+        {"frames just inside the jitter allowance", {60, 0.99 / 60, 0, 0}, 60 / 0.99, 0.005},
+        {"timer wakes 1.5 ms late: made up", {60, 0.001, 0, 0, 0.0015}, 60, 0.005},
+        {"timer ticks every 15.6 ms", {60, 0.002, 0, 0, 0, 0.015625}, 60, 0.04},
+        {"timer ticks every 1 ms", {60, 0.002, 0, 0, 0, 0.001}, 60, 0.005},
     };
     for (const Case& c : cases) {
         const Outcome outcome = run(c.loop, 600);
-        EXPECT_NEAR(outcome.framesPerSecond, c.expectedFps, c.expectedFps * 0.005) << c.name;
+        EXPECT_NEAR(outcome.framesPerSecond, c.expectedFps, c.expectedFps * c.tolerance)
+            << c.name;
         const int refresh = c.loop.reportedHz > 0 ? c.loop.reportedHz : 60;
         EXPECT_LE(outcome.framesPerSecond, refresh * 1.05) << c.name;
     }
@@ -102,13 +112,24 @@ TEST(FramePacer, NeverWaitsWhenVerticalSyncPacesTheSwaps) {
 TEST(FramePacer, WaitsOutTheRestOfThePeriodAfterAnEarlySwap) {
     FramePacer pacer(50);  // 20 ms
     const Clock::time_point t0{};
-    EXPECT_EQ(pacer.waitAfterSwap(t0), Clock::duration::zero()) << "the first frame never waits";
-    pacer.frameBegins(t0);
-    EXPECT_EQ(pacer.waitAfterSwap(t0 + seconds(0.005)), seconds(0.015));
-    pacer.frameBegins(t0 + seconds(0.020));
-    EXPECT_EQ(pacer.waitAfterSwap(t0 + seconds(0.045)), Clock::duration::zero()) << "late";
-    pacer.frameBegins(t0 + seconds(0.045));
-    EXPECT_EQ(pacer.waitAfterSwap(t0 + seconds(0.045)), seconds(0.020)) << "no time passed";
+    const Clock::duration ms = std::chrono::milliseconds(1);
+    struct Step {
+        int swapMs;    // when the swap returns
+        int waitMs;    // the wait the pacer asks for
+        const char* what;
+    };
+    const Step steps[] = {
+        {0, 0, "the first frame never waits"},
+        {5, 15, "early: the rest of the period"},
+        {23, 17, "the wait overran by 3 ms: made up now"},
+        {65, 0, "late: no wait"},
+        {65, 20, "no time passed: a whole period"},
+        {105, 0, "a period after the due time: no wait"},
+        {100, 20, "before the due time (the timer woke early): at most a period"},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(pacer.waitAfterSwap(t0 + step.swapMs * ms), step.waitMs * ms) << step.what;
+    }
 }
 
 TEST(FramePacer, RefreshRatesOutsideTheSaneRangeMean60Hz) {
