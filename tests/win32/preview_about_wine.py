@@ -269,8 +269,17 @@ def case_about_window():
             proc = s.start("app/velmorant.scr", switch)
             fields, controls = probe_about(s)
             cx, cy = check_about_layout(fields, controls)
-            shot = s.screenshot()
-            check_about_pixels(shot, cx, cy)
+            # The probe finds the window as soon as it exists; give painting a few seconds.
+            deadline = time.monotonic() + 10
+            while True:
+                shot = s.screenshot()
+                try:
+                    check_about_pixels(shot, cx, cy)
+                    break
+                except wine.Failure:
+                    if time.monotonic() > deadline:
+                        raise
+                    time.sleep(0.5)
             if switch == "/c":
                 W, H, data = shot
                 with open(build_path("about-window.ppm"), "wb") as f:
