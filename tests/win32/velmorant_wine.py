@@ -206,6 +206,23 @@ def case_imports():
               "%s is not a 64-bit program" % program)
 
 
+def case_artwork_current():
+    """The committed artwork is what tools/gen_artwork.py makes now."""
+    out = os.path.join(BUILD, "artwork-check")
+    shutil.rmtree(out, ignore_errors=True)
+    result = subprocess.run([sys.executable, os.path.join(SOURCE, "tools", "gen_artwork.py"), out],
+                            timeout=120, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    check(result.returncode == 0, "gen_artwork.py failed: %r" % result.stdout[-500:])
+    committed = os.path.join(SOURCE, "resources", "artwork")
+    names = sorted(os.listdir(out))
+    check(names == sorted(os.listdir(committed)),
+          "generated %s, committed %s" % (names, sorted(os.listdir(committed))))
+    for name in names:
+        with open(os.path.join(out, name), "rb") as a, open(os.path.join(committed, name), "rb") as b:
+            check(a.read() == b.read(), "resources/artwork/%s differs from the script's output; "
+                  "run tools/gen_artwork.py resources/artwork" % name)
+
+
 def wrestool(*args):
     result = subprocess.run(["wrestool"] + list(args), timeout=60, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE)
