@@ -21,9 +21,9 @@ if [ -z "$tarball" ]; then
   if [ ! -f "$sources" ]; then
     # The URI and key of the archive the system already installs its packages from.
     uri=$(grep -h -m1 -E '^URIs:.*debian/?$' /etc/apt/sources.list.d/*.sources 2>/dev/null \
-          | awk '{print $2}' || true)
+          | awk 'NR == 1 {print $2}' || true)
     key=$(grep -h -m1 -E '^Signed-By:' /etc/apt/sources.list.d/*.sources 2>/dev/null \
-          | awk '{print $2}' || true)
+          | awk 'NR == 1 {print $2}' || true)
     if [ -z "$uri" ] && [ -f /etc/apt/sources.list ]; then
       uri=$(awk '$1 == "deb" && $0 ~ /debian\/? / {for (i = 2; i <= NF; i++) if ($i ~ /^http/) {print $i; exit}}' \
             /etc/apt/sources.list)
