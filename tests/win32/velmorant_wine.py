@@ -59,6 +59,14 @@ class WineSession(Session):
         super().__init__(size=size)
         self.env = wine_env(self.env)
         self.runs = []
+        # A wineserver of an earlier test that is still on its way out must be gone before
+        # this test's first Wine program starts a new one.
+        try:
+            subprocess.run(["wineserver", "-w"], env=self.env, timeout=30,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        except subprocess.TimeoutExpired:
+            self.close()
+            raise Failure("a wineserver of an earlier test did not end within 30s")
 
     def close(self):
         try:
@@ -80,13 +88,15 @@ class WineSession(Session):
         """Starts `program` (a path in the build tree) through the driver."""
         report = os.path.join(self.tmp, "report%d.txt" % len(self.runs))
         driver = os.path.join(BUILD, "tests", "win32", "velmorant_driver.exe")
-        log = open(os.path.join(self.tmp, "driver%d.log" % len(self.runs)), "wb")
+        log_path = os.path.join(self.tmp, "driver%d.log" % len(self.runs))
+        log = open(log_path, "wb")
         proc = subprocess.Popen(
             ["wine", driver, "Z:" + report, str(timeout), "Z:" + os.path.join(BUILD, program)]
             + list(args), env=self.env, stdin=subprocess.DEVNULL, stdout=log,
             stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
         log.close()
         proc.report = report
+        proc.log = log_path
         proc.what = " ".join([program] + list(args))
         self.procs.append(proc)
         self.runs.append(proc)
@@ -106,6 +116,17 @@ class WineSession(Session):
             fields = [unescape(field) for field in rest.split("\t")]
             events.append((kind, fields))
         return events
+
+    @staticmethod
+    def log_tail(proc):
+        """The last lines Wine and the driver wrote (the program's own output included)."""
+        try:
+            with open(proc.log, encoding="latin-1") as f:
+                lines = [l for l in f.read().splitlines() if "wine32" not in l
+                         and "multiarch" not in l and "execute \"dpkg" not in l]
+        except FileNotFoundError:
+            return ""
+        return "\n".join(lines[-10:])
 
     def boxes(self, proc):
         return [tuple(fields) for kind, fields in self.events(proc) if kind == "box"]
@@ -135,8 +156,8 @@ class WineSession(Session):
     def wait_for_window(self, proc):
         deadline = time.monotonic() + WINDOW_WAIT
         while not self.windows_of(proc):
-            check(proc.poll() is None, "%s ended before opening a window: %r"
-                  % (proc.what, self.events(proc)))
+            check(proc.poll() is None, "%s ended before opening a window: %r (driver code %s)\n%s"
+                  % (proc.what, self.events(proc), proc.returncode, self.log_tail(proc)))
             check(time.monotonic() < deadline, "%s: no window within %ds"
                   % (proc.what, WINDOW_WAIT))
             time.sleep(0.2)
