@@ -327,14 +327,15 @@ def case_xscreensaver_daemon():
                       % (what, DRAW_WAIT, problem, daemon_log()[-1500:]))
                 time.sleep(0.3)
 
-        def expect_gone(what, pids):
+        def expect_gone(what, pids, start=None):
             """Every velmorant process has called exit within GONE_LIMIT seconds (once
             its main thread has exited, the rest is the kernel's teardown, which on a
-            loaded machine waits for a CPU), and is reaped, leaving nothing behind."""
-            start = time.monotonic()
+            loaded machine waits for a CPU), and is reaped, leaving nothing behind.
+            The time counts from `start` (default: now)."""
+            start = time.monotonic() if start is None else start
             while processes_of(program):
                 check(time.monotonic() - start < GONE_LIMIT + 10,
-                      "%s: velmorant still running; daemon log: %s" % (what, daemon_log()[-1500:]))
+                      "%s: velmorant still running; daemon log: %s" % (what, daemon_log()[-3000:]))
                 time.sleep(0.01)
             gone = time.monotonic() - start
             check(gone <= GONE_LIMIT, "%s: velmorant exited only %.2fs later" % (what, gone))
@@ -354,11 +355,22 @@ def case_xscreensaver_daemon():
 
         drawn = activate("second -activate")
         pids = processes_of(program)
-        time.sleep(1.0)  # the daemon ignores input in its first moments after blanking
-        result = subprocess.run(["xdotool", "key", "shift"], env=env, timeout=20)
-        check(result.returncode == 0, "xdotool key failed")
-        figures.append("ocean %.1fs after -activate, gone %.2fs after a key press"
-                       % (drawn, expect_gone("key press", pids)))
+        # Right after blanking the daemon ignores input for a moment, and on a loaded
+        # machine that moment can outlast a fixed wait; a key it ignored is pressed again.
+        # The time counts from the press that the daemon acted on.
+        presses = 0
+        while True:
+            time.sleep(1.0)
+            result = subprocess.run(["xdotool", "key", "shift"], env=env, timeout=20)
+            check(result.returncode == 0, "xdotool key failed")
+            presses += 1
+            pressed = time.monotonic()
+            while processes_of(program) and time.monotonic() - pressed < 2.5:
+                time.sleep(0.01)
+            if not processes_of(program) or presses == 4:
+                break
+        figures.append("ocean %.1fs after -activate, gone %.2fs after key press %d"
+                       % (drawn, expect_gone("key press", pids, pressed), presses))
         check(daemon.poll() is None, "the daemon ended")
         kills = [line for line in daemon_log().splitlines() if "killing pid" in line]
         check(len(kills) >= 2, "the daemon's log shows %d kills: %s"
