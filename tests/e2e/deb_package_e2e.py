@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""The Debian package the build makes: its files, its control data, lintian, and a real
+install and purge.
+
+Usage: deb_package_e2e.py --deb PACKAGE --version VERSION CASE
+
+install_purge installs the package on this machine with dpkg, so it runs only as root
+(exit status 77, CTest's skip, otherwise) and one at a time across every checkout (a lock
+file in /run/lock); whatever happens, it purges the package again before it ends.
+"""
+import argparse
+import fcntl
+import os
+import re
+import subprocess
+import sys
+
+SKIP = 77
+DEB = VERSION = None
+PROGRAM = "/usr/libexec/xscreensaver/velmorant"
+FILES = {
+    PROGRAM,
+    "/usr/share/xscreensaver/config/velmorant.xml",
+    "/usr/share/man/man6/velmorant.6.gz",
+    "/usr/share/doc/velmorant/copyright",
+    "/usr/share/doc/velmorant/changelog.gz",
+}
+LOCK = "/run/lock/velmorant-deb-test.lock"
+
+
+class Failure(Exception):
+    pass
+
+
+class Skipped(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def run(*cmd, timeout=300):
+    result = subprocess.run(list(cmd), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            stdin=subprocess.DEVNULL, timeout=timeout)
+    return result.returncode, result.stdout.decode(errors="replace")
+
+
+def parent_dirs(paths):
+    dirs = set()
+    for path in paths:
+        path = os.path.dirname(path)
+        while path not in ("/", ""):
+            dirs.add(path)
+            path = os.path.dirname(path)
+    return dirs
+
+
+def case_contents():
+    """Exactly the program, the daemon's settings entry, the compressed manual page, the
+    copyright and changelog, in directories of their own, owned by root with ordinary
+    modes; the control data names the package, version, architecture, the libraries the
+    program links and recommends the daemon."""
+    code, out = run("dpkg-deb", "--contents", DEB)
+    check(code == 0, "dpkg-deb --contents: %s" % out)
+    files, dirs = {}, {}
+    for line in out.splitlines():
+        mode, owner, _size, _date, _time, path = line.split(None, 5)
+        path = path[1:].rstrip("/") if path != "./" else "/"
+        check(owner == "root/root", "%s is owned by %s" % (path, owner))
+        (dirs if mode.startswith("d") else files)[path] = mode
+    check(set(files) == FILES, "files: extra %s, missing %s"
+          % (sorted(set(files) - FILES), sorted(FILES - set(files))))
+    check(set(dirs) - {"/"} == parent_dirs(FILES), "directories: %s" % sorted(dirs))
+    for path, mode in files.items():
+        want = "-rwxr-xr-x" if path == PROGRAM else "-rw-r--r--"
+        check(mode == want, "%s has mode %s, expected %s" % (path, mode, want))
+    check(all(mode == "drwxr-xr-x" for mode in dirs.values()), "directory modes %s" % dirs)
+
+    code, out = run("dpkg-deb", "--field", DEB)
+    check(code == 0, "dpkg-deb --field: %s" % out)
+    fields = dict(re.findall(r"^([A-Za-z-]+): (.*)$", out, re.M))
+    arch = run("dpkg", "--print-architecture")[1].strip()
+    expected = {"Package": "velmorant", "Version": VERSION, "Architecture": arch,
+                "Recommends": "xscreensaver"}
+    for name, value in expected.items():
+        check(fields.get(name) == value, "%s: %r, expected %r" % (name, fields.get(name), value))
+    check(os.path.basename(DEB) == "velmorant_%s_%s.deb" % (VERSION, arch),
+          "package file name %s" % os.path.basename(DEB))
+    depends = {d.split()[0] for d in fields.get("Depends", "").split(", ") if d}
+    for lib in ("libc6", "libglfw3", "libstdc++6", "libx11-6"):
+        check(lib in depends, "Depends lacks %s: %r" % (lib, fields.get("Depends")))
+
+
+def case_lintian():
+    """lintian reports no error."""
+    code, out = run("lintian", "--no-tag-display-limit", DEB, timeout=300)
+    errors = [line for line in out.splitlines() if line.startswith("E: ")]
+    check(not errors, "lintian errors:\n%s" % "\n".join(errors))
+    check(code == 0 or not errors, out)
+
+
+def installed():
+    code, out = run("dpkg-query", "-W", "-f=${Status}", "velmorant")
+    return code == 0 and "not-installed" not in out
+
+
+def case_install_purge():
+    """dpkg -i installs it, the installed program reports its version, dpkg --purge takes
+    every one of its files and the package's record away again."""
+    if os.geteuid() != 0:
+        raise Skipped("dpkg -i needs root; run the suite as root (as CI does)")
+    with open(LOCK, "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if installed():
+            raise Skipped("a velmorant package is installed already; not touching it")
+        dirs_before = {d for d in parent_dirs(FILES) if os.path.isdir(d)}
+        try:
+            code, out = run("dpkg", "-i", DEB)
+            check(code == 0, "dpkg -i: %s" % out)
+            check(installed(), "not installed after dpkg -i")
+            for path in FILES:
+                check(os.path.isfile(path), "%s missing after dpkg -i" % path)
+            code, out = run(PROGRAM, "--version", timeout=20)
+            check(code == 0 and out.startswith("velmorant %s" % VERSION),
+                  "installed --version: exit %d, %r" % (code, out))
+            code, out = run("dpkg", "--purge", "velmorant")
+            check(code == 0, "dpkg --purge: %s" % out)
+            left = sorted(p for p in FILES if os.path.lexists(p))
+            left += sorted(d for d in parent_dirs(FILES) - dirs_before if os.path.exists(d))
+            check(not left, "left after dpkg --purge: %s" % left)
+            check(not installed(), "still recorded as installed after dpkg --purge")
+            code, out = run("dpkg-query", "-W", "velmorant")
+            check(code != 0, "dpkg still knows the package: %s" % out)
+        finally:
+            if installed():
+                run("dpkg", "--purge", "velmorant")
+
+
+def main():
+    global DEB, VERSION
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--deb", required=True)
+    parser.add_argument("--version", required=True)
+    parser.add_argument("case")
+    args = parser.parse_args()
+    DEB, VERSION = os.path.abspath(args.deb), args.version
+    case = globals().get("case_" + args.case)
+    if case is None:
+        print("unknown case %s" % args.case)
+        return 2
+    try:
+        case()
+    except Skipped as skipped:
+        print("SKIP %s: %s" % (args.case, skipped))
+        return SKIP
+    except Failure as failure:
+        print("FAIL %s: %s" % (args.case, failure))
+        return 1
+    print("ok %s" % args.case)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
