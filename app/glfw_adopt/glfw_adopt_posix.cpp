@@ -1,4 +1,4 @@
-// Drawing inside a host's window on Linux/X11. `handle` is the host's X11 window id (see
+// Drawing inside a host's window on Linux/X11. `hostHandle` is the host's X11 window id (see
 // platform::openPreviewWindow). GLFW cannot take over a window it did not create, so we
 // make an undecorated, hidden GLFW window of the host's size, move it into the host at
 // 0, 0 and show it; platform/posix/host_window.cpp then keeps it at the host's size.
