@@ -25,6 +25,7 @@ SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 HOST_SIZE = (152, 112)
 RESIZED = (200, 150)
 PREVIEW_CLASS = "VelmorantPreviewWindow"
+HANG_MS = 12000             # preview_host's kHangMs
 LET_GO_LIMIT_MS = 1000      # the host disables, destroys or loses its window: gone within this
 EXIT_LIMIT = 10.0
 
@@ -132,6 +133,21 @@ def case_preview_ends_with_host():
         for case in ("disable", "destroy", "kill"):
             report, found = run_host_check(s, "app/velmorant.scr", case)
             check_preview_run(case, report, found)
+
+
+def case_preview_beside_a_busy_host():
+    """A host that pumps no messages for a while (busy) does not hold the screensaver up: its
+    window appears inside the host and frame 3 is drawn before the host pumps again; once it
+    does and disables its window, the screensaver ends with 0."""
+    with WineSession() as s:
+        frame = os.path.join(s.tmp, "frame3.ppm")
+        env = dict(s.env, VELMORANT_READBACK_FILE="Z:" + frame)
+        report, found = run_host_check(s, "tests/win32/velmorant_readback.scr", "hung", env)
+        check_preview_run("hung", report, found)
+        appeared, drawn = (int(v) for v in report["hung"].split())
+        check(appeared < HANG_MS and drawn == 1,
+              "beside a busy host: child after %d ms, frame 3 drawn before it pumped: %s "
+              "(the host was busy for %d ms)" % (appeared, bool(drawn), HANG_MS))
 
 
 def case_preview_bad_handle():

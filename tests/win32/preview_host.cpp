@@ -4,18 +4,24 @@
 //       The host: a window with a 152 x 112 client area (class "VelmorantTestHost") that keeps
 //       pumping its messages (MsgWaitForMultipleObjects) until it is killed. Messages posted
 //       to it: kResize (lParam: client width and height, MAKELPARAM), kDisable (EnableWindow
-//       FALSE) and kDestroy (DestroyWindow).
+//       FALSE), kDestroy (DestroyWindow) and kHang (stop pumping for kHangMs).
 //
 //   preview_host check REPORT_FILE SCREENSAVER CASE
 //       The checker: starts a host, starts SCREENSAVER /p <host window> and watches it.
 //       CASE is one of follow (resize the host, then disable it), disable, destroy, kill
-//       (kill the host process). Writes one line per finding to REPORT_FILE, flushed at once:
+//       (kill the host process), hung (the host stops pumping its messages just before the
+//       screensaver starts, then disables its window once it pumps again). Writes one line
+//       per finding to REPORT_FILE, flushed at once:
 //         host <client width>x<client height>
 //         child <class>\t<x>,<y> <width>x<height>   the screensaver's window inside the host,
 //                                                   relative to the host's client area
 //         style <style> <extended style> <class style>   of that window, hexadecimal
 //         resized <width>x<height>                  the child's size after the host's resize
 //         box <caption>\t<text>                     a message box of the screensaver (dismissed)
+//         hung <milliseconds> <frame>               hung: when the child appeared, counted
+//                                                   from the host's hang (which lasts kHangMs),
+//                                                   and whether the file VELMORANT_READBACK_FILE
+//                                                   existed before the host pumped again (1/0)
 //         exit <code> <milliseconds>                the screensaver ended, that long after the
 //                                                   host let go of it
 //         fail <reason>
@@ -24,6 +30,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,6 +45,8 @@ constexpr int kResizedHeight = 150;
 constexpr UINT kResize = WM_APP + 1;
 constexpr UINT kDisable = WM_APP + 2;
 constexpr UINT kDestroy = WM_APP + 3;
+constexpr UINT kHang = WM_APP + 4;
+constexpr DWORD kHangMs = 12000;
 constexpr DWORD kChildWait = 60000;  // Wine start and the first frame with software GL
 constexpr DWORD kResizeWait = 5000;
 constexpr DWORD kExitWait = 10000;  // the test judges the measured time itself
@@ -62,6 +71,9 @@ LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         case kDestroy:
             DestroyWindow(window);
+            return 0;
+        case kHang:
+            Sleep(kHangMs);  // a host that is busy and pumps nothing meanwhile
             return 0;
         default:
             return DefWindowProcA(window, message, wParam, lParam);
@@ -214,6 +226,12 @@ int runCheck(const char* reportPath, const char* screensaver, const std::string&
     childSize(hostWindow, &hostWidth, &hostHeight);
     report("host %dx%d\n", hostWidth, hostHeight);
 
+    ULONGLONG hangStart = 0;
+    if (testCase == "hung") {
+        PostMessageA(hostWindow, kHang, 0, 0);
+        hangStart = GetTickCount64();
+    }
+
     // The handle in decimal, as the settings dialog passes it.
     const std::string command = std::string("\"") + screensaver + "\" /p " +
                                 std::to_string(static_cast<long long>(
@@ -243,6 +261,19 @@ int runCheck(const char* reportPath, const char* screensaver, const std::string&
         }
         if (owner == saver.dwProcessId) {
             child = candidate;
+        }
+    }
+    if (testCase == "hung") {
+        const ULONGLONG appeared = GetTickCount64() - hangStart;
+        const char* frame = std::getenv("VELMORANT_READBACK_FILE");
+        bool drawn = false;
+        while (!drawn && GetTickCount64() - hangStart + 500 < kHangMs) {
+            drawn = frame != nullptr && GetFileAttributesA(frame) != INVALID_FILE_ATTRIBUTES;
+            Sleep(20);
+        }
+        report("hung %llu %d\n", static_cast<unsigned long long>(appeared), drawn ? 1 : 0);
+        while (GetTickCount64() - hangStart < kHangMs + 500) {
+            Sleep(50);
         }
     }
     // Let the first frames be drawn before anything changes.
@@ -276,7 +307,7 @@ int runCheck(const char* reportPath, const char* screensaver, const std::string&
     }
 
     const ULONGLONG letGo = GetTickCount64();
-    if (testCase == "follow" || testCase == "disable") {
+    if (testCase == "follow" || testCase == "disable" || testCase == "hung") {
         PostMessageA(hostWindow, kDisable, 0, 0);
     } else if (testCase == "destroy") {
         PostMessageA(hostWindow, kDestroy, 0, 0);
