@@ -3,6 +3,7 @@
 add_library(velmorant_app_run STATIC
   ${CMAKE_CURRENT_LIST_DIR}/screensaver_app.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_loop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/extra_monitors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_pacer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_icon_data.cpp)
 # Adopting the preview host's window: on Win32 it belongs to GLFW's own window code (the

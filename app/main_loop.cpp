@@ -1,9 +1,10 @@
-// The frame loop: timer, render, swap, pace, poll, exit tests. Vertical sync paces
-// it; where that does not work, the frame pacer waits instead.
+// The frame loop: timer, render, swap, the extra monitors' windows, pace, poll, exit tests.
+// Vertical sync paces it; where that does not work, the frame pacer waits instead.
 #include "app/main_loop.h"
 
 #include <GLFW/glfw3.h>
 
+#include "app/extra_monitors.h"
 #include "app/frame_pacer.h"
 #include "app/screensaver_app.h"
 #include "platform/platform.h"
@@ -23,6 +24,9 @@ void runMainLoop() {
 
     oceanScene = new OceanScene(&screenMetrics);
     oceanScene->setupScene();
+    if (options->mode != LaunchMode::Preview) {
+        openExtraMonitors(window);  // the other monitors of a full-screen run
+    }
 
     bool running = true;
     unsigned long frameNumber = 0;
@@ -33,6 +37,9 @@ void runMainLoop() {
             frameDrawnHook(frameNumber);
         }
         glfwSwapBuffers(window);
+        if (extraMonitors != nullptr) {
+            extraMonitors->drawFrame(static_cast<float>(glfwGetTime()));
+        }
         paceFrame();
         glfwPollEvents();  // the input callbacks may end the process in here
         if (mainLoopInputs.getKey(window, GLFW_KEY_ESCAPE) != GLFW_RELEASE) {

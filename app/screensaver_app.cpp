@@ -14,8 +14,6 @@ ScreensaverApp* screensaverApp = nullptr;
 
 namespace {
 
-constexpr const char* kWindowTitle = "Velmorant";
-
 void onGlfwError(int /*code*/, const char* description) {
     platform::showMessageBox(description, messages::kCaptionError,
                              platform::MessageIcon::Information);
@@ -41,6 +39,21 @@ void onCursorPos(GLFWwindow* /*window*/, double /*x*/, double /*y*/) {}
 void onScroll(GLFWwindow* /*window*/, double /*dx*/, double /*dy*/) {}
 
 }  // namespace
+
+void attachInputCallbacks(GLFWwindow* window) {
+    glfwSetKeyCallback(window, onKey);
+    glfwSetMouseButtonCallback(window, onMouseButton);
+    glfwSetCursorPosCallback(window, onCursorPos);
+    glfwSetScrollCallback(window, onScroll);
+}
+
+void applyDrawingState() {
+    glapi::glCullFace(GL_BACK);
+    glapi::glFrontFace(GL_CW);
+    glapi::glDisable(GL_MULTISAMPLE);
+    glapi::glDisable(GL_LINE_SMOOTH);
+    glapi::glDisable(GL_POLYGON_SMOOTH);
+}
 
 void setVSync(bool enabled) {
     glfwSwapInterval(enabled ? 1 : 0);
@@ -133,10 +146,7 @@ void ScreensaverApp::openWindow() {
     }
 
     glfwSetWindowSizeCallback(window, onWindowSize);
-    glfwSetKeyCallback(window, onKey);
-    glfwSetMouseButtonCallback(window, onMouseButton);
-    glfwSetCursorPosCallback(window, onCursorPos);
-    glfwSetScrollCallback(window, onScroll);
+    attachInputCallbacks(window);
 
     glfwMakeContextCurrent(window);
     setWindowIcon();
@@ -153,11 +163,7 @@ void ScreensaverApp::setWindowIcon() {
 }
 
 void ScreensaverApp::setupGlState() {
-    glapi::glCullFace(GL_BACK);
-    glapi::glFrontFace(GL_CW);
-    glapi::glDisable(GL_MULTISAMPLE);
-    glapi::glDisable(GL_LINE_SMOOTH);
-    glapi::glDisable(GL_POLYGON_SMOOTH);
+    applyDrawingState();
     setVSync(true);
     glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
 }

@@ -28,6 +28,15 @@ struct ScreensaverApp {
     void setupGlState();
 };
 
+inline constexpr const char* kWindowTitle = "Velmorant";
+
+// Any key or mouse-button event on `window` ends the process with exit code 0; motion and
+// the wheel are ignored.
+void attachInputCallbacks(GLFWwindow* window);
+
+// The fixed GL state every drawing context gets (culling, winding, no smoothing).
+void applyDrawingState();
+
 // Swap interval 1 (true) or 0 (false) on the current context.
 void setVSync(bool enabled);
 

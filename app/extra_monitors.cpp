@@ -1,0 +1,116 @@
+// Windows on the extra monitors: opening, drawing each frame, closing on disconnection.
+#include "app/extra_monitors.h"
+
+#include "app/screensaver_app.h"
+
+ExtraMonitors* extraMonitors = nullptr;
+
+namespace {
+
+void onExtraWindowSize(GLFWwindow* window, int width, int height) {
+    auto* extra = static_cast<ExtraMonitorWindow*>(glfwGetWindowUserPointer(window));
+    if (extra != nullptr) {
+        extra->metrics.set(width, height);
+    }
+}
+
+void onMonitor(GLFWmonitor* monitor, int event) {
+    if (event == GLFW_DISCONNECTED && extraMonitors != nullptr) {
+        extraMonitors->monitorDisconnected(monitor);
+    }
+}
+
+// Opens the window for `monitor` with its context current; null when it cannot be opened.
+std::unique_ptr<ExtraMonitorWindow> openOn(GLFWmonitor* monitor) {
+    const GLFWvidmode* mode = glfwGetVideoMode(monitor);
+    if (mode == nullptr || mode->width <= 0 || mode->height <= 0) {
+        return nullptr;
+    }
+    auto extra = std::make_unique<ExtraMonitorWindow>();
+    extra->monitor = monitor;
+    extra->metrics.set(mode->width, mode->height);
+    // The context hints of the primary window are still in effect.
+    extra->window = glfwCreateWindow(mode->width, mode->height, kWindowTitle, monitor, nullptr);
+    if (extra->window == nullptr) {
+        return nullptr;
+    }
+    glfwSetWindowUserPointer(extra->window, extra.get());
+    glfwSetWindowSizeCallback(extra->window, onExtraWindowSize);
+    attachInputCallbacks(extra->window);
+    glfwMakeContextCurrent(extra->window);
+    applyDrawingState();
+    setVSync(false);
+    glfwSetInputMode(extra->window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
+    extra->scene = std::make_unique<OceanScene>(&extra->metrics);
+    extra->scene->setupScene();
+    return extra;
+}
+
+void close(ExtraMonitorWindow* extra) {
+    // The scene's objects live in the window's context and go with it.
+    extra->scene.reset();
+    glfwDestroyWindow(extra->window);
+    extra->window = nullptr;
+}
+
+}  // namespace
+
+ExtraMonitors::ExtraMonitors(GLFWwindow* primary) : primaryWindow(primary) {
+    GLFWmonitor* primaryMonitor = glfwGetPrimaryMonitor();
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    for (int i = 0; i < count; ++i) {
+        if (monitors[i] == primaryMonitor) {
+            continue;
+        }
+        if (windows.empty()) {
+            // A full-screen window that loses the focus would be minimised; opening the
+            // next window takes the focus from this one.
+            glfwSetWindowAttrib(primaryWindow, GLFW_AUTO_ICONIFY, GLFW_FALSE);
+            glfwWindowHint(GLFW_AUTO_ICONIFY, GLFW_FALSE);
+        }
+        std::unique_ptr<ExtraMonitorWindow> extra = openOn(monitors[i]);
+        if (extra != nullptr) {
+            windows.push_back(std::move(extra));
+        }
+    }
+    glfwMakeContextCurrent(primaryWindow);
+}
+
+void ExtraMonitors::monitorDisconnected(GLFWmonitor* monitor) {
+    for (const auto& extra : windows) {
+        if (extra->monitor == monitor) {
+            extra->monitor = nullptr;  // the handle is freed once the callback returns
+        }
+    }
+}
+
+void ExtraMonitors::drawFrame(float t) {
+    for (auto it = windows.begin(); it != windows.end();) {
+        if ((*it)->monitor == nullptr) {
+            close(it->get());
+            it = windows.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& extra : windows) {
+        glfwMakeContextCurrent(extra->window);
+        extra->scene->renderFrame(t);
+        glfwSwapBuffers(extra->window);
+    }
+    if (!windows.empty()) {
+        glfwMakeContextCurrent(primaryWindow);
+    }
+}
+
+ExtraMonitors* openExtraMonitors(GLFWwindow* primary) {
+    int count = 0;
+    glfwGetMonitors(&count);
+    if (count < 2) {
+        return nullptr;
+    }
+    extraMonitors = new ExtraMonitors(primary);
+    glfwSetMonitorCallback(onMonitor);
+    return extraMonitors;
+}

@@ -1,0 +1,54 @@
+// Full-screen windows on the monitors other than the primary one.
+//
+// A full-screen run opens one window per extra monitor, each at that monitor's current
+// mode, with the same title, hidden cursor and input callbacks as the primary window, and
+// an ocean scene of its own (its own context, program and buffers) drawn at that window's
+// own size. Only the primary window's context waits for vertical sync: every other window
+// swaps with interval 0, so one loop iteration waits for one refresh, not one per window.
+//
+// A monitor that is disconnected during the run has its window closed at the start of the
+// next frame. Monitors connected during the run are not covered.
+#pragma once
+
+#include <GLFW/glfw3.h>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "gfx/ocean_scene.h"
+#include "math/screen_metrics.h"
+
+struct ExtraMonitorWindow {
+    GLFWmonitor* monitor = nullptr;  // null once the monitor has been disconnected
+    GLFWwindow* window = nullptr;
+    ScreenMetrics metrics;  // kept current by the window's size callback
+    std::unique_ptr<OceanScene> scene;
+};
+
+struct ExtraMonitors {
+    GLFWwindow* primaryWindow = nullptr;
+    std::vector<std::unique_ptr<ExtraMonitorWindow>> windows;
+
+    // Opens a window on every connected monitor except the primary one, then makes the
+    // primary window's context current again. A monitor whose window cannot be opened is
+    // left out; the run goes on.
+    explicit ExtraMonitors(GLFWwindow* primary);
+
+    // Closes the windows of disconnected monitors, then draws one frame for time `t` on
+    // each remaining window and presents it. The primary window's context is current again
+    // on return.
+    void drawFrame(float t);
+
+    // Marks the window on `monitor` for closing; called by GLFW's monitor callback.
+    void monitorDisconnected(GLFWmonitor* monitor);
+
+    std::size_t openCount() const { return windows.size(); }
+};
+
+// Opens the extra windows of a full-screen run and hooks them into the monitor callback.
+// Null (nothing opened) when there is no other monitor.
+ExtraMonitors* openExtraMonitors(GLFWwindow* primary);
+
+// The run's extra windows, or null; set by openExtraMonitors and never destroyed.
+extern ExtraMonitors* extraMonitors;
