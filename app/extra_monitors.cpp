@@ -95,6 +95,10 @@ void ExtraMonitors::drawFrame(float t) {
         }
     }
     for (const auto& extra : windows) {
+        if (glfwWindowShouldClose(extra->window) != 0) {
+            // A close request on any of the run's windows ends the run, as on the primary.
+            glfwSetWindowShouldClose(primaryWindow, GLFW_TRUE);
+        }
         glfwMakeContextCurrent(extra->window);
         extra->scene->renderFrame(t);
         glfwSwapBuffers(extra->window);

@@ -36,8 +36,9 @@ struct ExtraMonitors {
     explicit ExtraMonitors(GLFWwindow* primary);
 
     // Closes the windows of disconnected monitors, then draws one frame for time `t` on
-    // each remaining window and presents it. The primary window's context is current again
-    // on return.
+    // each remaining window and presents it. A close request on one of them is passed on to
+    // the primary window, whose close flag ends the loop. The primary window's context is
+    // current again on return.
     void drawFrame(float t);
 
     // Marks the window on `monitor` for closing; called by GLFW's monitor callback.

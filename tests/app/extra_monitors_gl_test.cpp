@@ -1,7 +1,7 @@
 // The extra monitors' windows on an X server with two monitors (the primary 800 x 600 at
 // (0, 0), the other 640 x 480 at (800, 0)): where they open, what they draw at, how vertical
-// sync is set, and closing one whose monitor goes away. Run by the multi-monitor end-to-end
-// script on its own X server.
+// sync is set, close requests, and closing one whose monitor goes away. Run by the
+// multi-monitor end-to-end script on its own X server.
 #include "app/extra_monitors.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +85,13 @@ TEST(ExtraMonitorsOnTwoMonitors, OpenDrawPaceOnceAndCloseOnDisconnect) {
     EXPECT_NEAR(top[2], 0.841 * 255, 8);
     EXPECT_GT(bottom[2], bottom[0]);
     EXPECT_GT(corner[0] + corner[1] + corner[2], 100);
+
+    // A close request on the extra window reaches the primary's close flag, which the loop
+    // reads.
+    glfwSetWindowShouldClose(extra.window, GLFW_TRUE);
+    extras->drawFrame(1.5f);
+    EXPECT_EQ(glfwWindowShouldClose(app.window), GLFW_TRUE);
+    glfwSetWindowShouldClose(app.window, GLFW_FALSE);
 
     // The monitor goes away: the next frame closes its window and draws nothing more.
     extras->monitorDisconnected(other);
