@@ -163,15 +163,19 @@ def case_monitors_added_and_removed():
         s.still_running(proc, 1.0, "after turning DUMMY1 off")
         check(s.window_geometries() == [MONITORS[0]],
               "windows after turning DUMMY1 off: %s" % s.window_geometries())
-        # The primary window still draws new frames.
+        # The primary window still draws new frames (the sea moves; on a busy machine a
+        # software-drawn frame can take a few seconds).
         before = s.screenshot()
-        time.sleep(0.5)
-        after = s.screenshot()
-        check_ocean(after, MONITORS[0], "primary after DUMMY1 went off")
-        x, y, w, h = MONITORS[0]
-        changed = sum(pixel(before, px, py) != pixel(after, px, py)
-                      for py in range(h // 2, h, 16) for px in range(0, w, 16))
-        check(changed > 0, "the primary window no longer draws")
+        check_ocean(before, MONITORS[0], "primary after DUMMY1 went off")
+        _, _, w, h = MONITORS[0]
+        deadline = time.monotonic() + e2e.WINDOW_WAIT
+        while True:
+            time.sleep(0.3)
+            after = s.screenshot()
+            if any(pixel(before, px, py) != pixel(after, px, py)
+                   for py in range(h // 2, h, 16) for px in range(0, w, 16)):
+                break
+            check(time.monotonic() < deadline, "the primary window no longer draws")
         s.xrandr("--output", "DUMMY2", "--off")
         s.still_running(proc, 1.0, "after turning DUMMY2 off")
         s.end_with_key(proc)
