@@ -182,11 +182,16 @@ LoopSchedule schedule;
 int keyChecks = 0;
 int closeChecks = 0;
 int hostChecks = 0;
-constexpr int kFrameLimit = 8;  // a loop that misses its exit is stopped here
+// A loop that misses an exit is stopped here by the other two, so a test of one dropped
+// check fails instead of hanging.
+constexpr int kFrameLimit = 8;
 
 int fakeGetKey(GLFWwindow* /*window*/, int key) {
     note("key " + std::to_string(key));
     ++keyChecks;
+    if (keyChecks >= kFrameLimit) {
+        return GLFW_PRESS;
+    }
     return keyChecks == schedule.escapeAt ? schedule.escapeState : GLFW_RELEASE;
 }
 
@@ -199,7 +204,7 @@ int fakeWindowShouldClose(GLFWwindow* /*window*/) {
 bool fakeIsHostWindowEnabled(platform::NativeWindow window) {
     note("host " + std::to_string(window));
     ++hostChecks;
-    return hostChecks != schedule.hostDisabledAt;
+    return hostChecks != schedule.hostDisabledAt && hostChecks < kFrameLimit;
 }
 
 TEST(MainLoopOnX, EachExitEndsTheLoopAfterTheFrameInWhichItIsSeen) {
