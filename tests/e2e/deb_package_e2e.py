@@ -14,6 +14,7 @@ import os
 import re
 import subprocess
 import sys
+import time
 
 SKIP = 77
 DEB = VERSION = None
@@ -45,6 +46,17 @@ def run(*cmd, timeout=300):
     result = subprocess.run(list(cmd), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                             stdin=subprocess.DEVNULL, timeout=timeout)
     return result.returncode, result.stdout.decode(errors="replace")
+
+
+def dpkg(*args):
+    """dpkg with its arguments; waits up to a minute while another dpkg or apt holds the
+    package database."""
+    deadline = time.monotonic() + 60
+    while True:
+        code, out = run("dpkg", *args)
+        if code == 0 or "lock" not in out or time.monotonic() > deadline:
+            return code, out
+        time.sleep(2)
 
 
 def parent_dirs(paths):
@@ -117,7 +129,7 @@ def case_install_purge():
             raise Skipped("a velmorant package is installed already; not touching it")
         dirs_before = {d for d in parent_dirs(FILES) if os.path.isdir(d)}
         try:
-            code, out = run("dpkg", "-i", DEB)
+            code, out = dpkg("-i", DEB)
             check(code == 0, "dpkg -i: %s" % out)
             check(installed(), "not installed after dpkg -i")
             for path in FILES:
@@ -125,7 +137,7 @@ def case_install_purge():
             code, out = run(PROGRAM, "--version", timeout=20)
             check(code == 0 and out.startswith("velmorant %s" % VERSION),
                   "installed --version: exit %d, %r" % (code, out))
-            code, out = run("dpkg", "--purge", "velmorant")
+            code, out = dpkg("--purge", "velmorant")
             check(code == 0, "dpkg --purge: %s" % out)
             left = sorted(p for p in FILES if os.path.lexists(p))
             left += sorted(d for d in parent_dirs(FILES) - dirs_before if os.path.exists(d))
@@ -135,7 +147,7 @@ def case_install_purge():
             check(code != 0, "dpkg still knows the package: %s" % out)
         finally:
             if installed():
-                run("dpkg", "--purge", "velmorant")
+                dpkg("--purge", "velmorant")
 
 
 def main():
