@@ -108,6 +108,25 @@ def check_ocean(shot, monitor, what):
                   % (what, px, py, (r, g, b)))
 
 
+def wait_for_ocean(s, proc, monitors, what):
+    """Waits until one screenshot passes check_ocean on every monitor in `monitors`; returns
+    it. A change of the screen layout can leave stale or shifted pixels on the screen until the
+    windows' next frames, which a software-drawn frame on a busy machine can take seconds to
+    bring."""
+    deadline = time.monotonic() + e2e.WINDOW_WAIT
+    while True:
+        check(proc.poll() is None, "%s: the program ended (code %s)" % (what, proc.returncode))
+        shot = s.screenshot()
+        try:
+            for i, monitor in enumerate(monitors):
+                check_ocean(shot, monitor, "%s, monitor %d" % (what, i))
+            return shot
+        except Failure:
+            if time.monotonic() >= deadline:
+                raise
+        time.sleep(0.3)
+
+
 # -- cases ---------------------------------------------------------------------
 
 
@@ -148,9 +167,7 @@ def case_monitors_added_and_removed():
         s.still_running(proc, 1.5, "after adding DUMMY2")
         check(s.window_geometries() == sorted(MONITORS),
               "windows after adding DUMMY2: %s" % s.window_geometries())
-        shot = s.screenshot()
-        for i, monitor in enumerate(MONITORS):
-            check_ocean(shot, monitor, "after adding DUMMY2, monitor %d" % i)
+        wait_for_ocean(s, proc, MONITORS, "after adding DUMMY2")
 
         s.xrandr("--output", "DUMMY1", "--off")
         deadline = time.monotonic() + 10
@@ -165,8 +182,7 @@ def case_monitors_added_and_removed():
               "windows after turning DUMMY1 off: %s" % s.window_geometries())
         # The primary window still draws new frames (the sea moves; on a busy machine a
         # software-drawn frame can take a few seconds).
-        before = s.screenshot()
-        check_ocean(before, MONITORS[0], "primary after DUMMY1 went off")
+        before = wait_for_ocean(s, proc, MONITORS[:1], "primary after DUMMY1 went off")
         _, _, w, h = MONITORS[0]
         deadline = time.monotonic() + e2e.WINDOW_WAIT
         while True:
