@@ -16,7 +16,8 @@ import subprocess
 import sys
 import time
 
-SKIP = 77
+from casemain import Failure, Skipped, cases_in, run_case
+
 DEB = VERSION = None
 PROGRAM = "/usr/libexec/xscreensaver/velmorant"
 FILES = {
@@ -27,14 +28,6 @@ FILES = {
     "/usr/share/doc/velmorant/changelog.gz",
 }
 LOCK = "/run/lock/velmorant-deb-test.lock"
-
-
-class Failure(Exception):
-    pass
-
-
-class Skipped(Exception):
-    pass
 
 
 def check(condition, message):
@@ -158,20 +151,7 @@ def main():
     parser.add_argument("case")
     args = parser.parse_args()
     DEB, VERSION = os.path.abspath(args.deb), args.version
-    case = globals().get("case_" + args.case)
-    if case is None:
-        print("unknown case %s" % args.case)
-        return 2
-    try:
-        case()
-    except Skipped as skipped:
-        print("SKIP %s: %s" % (args.case, skipped))
-        return SKIP
-    except Failure as failure:
-        print("FAIL %s: %s" % (args.case, failure))
-        return 1
-    print("ok %s" % args.case)
-    return 0
+    return run_case(args.case, cases_in(globals()))
 
 
 if __name__ == "__main__":

@@ -14,7 +14,8 @@ import sys
 import time
 
 import velmorant_e2e as e2e
-from velmorant_e2e import Failure, Session, check
+from casemain import run_case
+from velmorant_e2e import Session, check
 
 SIZE = (48, 32)        # tiny frames: unpaced, the loop would run far above any refresh rate
 SETTLE = 1.0           # seconds after the first frame that are not counted (start-up)
@@ -69,13 +70,9 @@ def main():
     parser.add_argument("--exe", required=True)
     args = parser.parse_args()
     e2e.EXE = os.path.abspath(args.exe)
-    try:
-        frame_rate_capped_without_vsync()
-    except Failure as failure:
-        print("FAIL frame_rate_capped_without_vsync: %s" % failure)
-        return 1
-    print("PASS frame_rate_capped_without_vsync")
-    return 0
+    return run_case("frame_rate_capped_without_vsync",
+                    {"frame_rate_capped_without_vsync": frame_rate_capped_without_vsync},
+                    passed="PASS")
 
 
 if __name__ == "__main__":

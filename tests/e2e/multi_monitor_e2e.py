@@ -11,13 +11,13 @@ screenshots, input) is the single-monitor end-to-end script's.
 import argparse
 import os
 import select
-import shutil
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import velmorant_e2e as e2e  # noqa: E402
+from casemain import Skipped, cases_in, run_case  # noqa: E402
 from velmorant_e2e import Failure, check, pixel  # noqa: E402
 
 CONFIG = os.path.join(os.path.dirname(os.path.abspath(__file__)), "xorg-dummy.conf")
@@ -209,7 +209,7 @@ def case_program():
         check(result.returncode == 0, "%s ended with %d" % (PROGRAM, result.returncode))
 
 
-CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}
+CASES = cases_in(globals())
 
 
 def main():
@@ -221,23 +221,18 @@ def main():
     global PROGRAM
     e2e.EXE = os.path.abspath(args.exe)
     PROGRAM = args.program and os.path.abspath(args.program)
+    return run_case(args.case, CASES, passed="PASS", precheck=precheck)
+
+
+def precheck():
+    require_root()
+    e2e.require_tools("Xorg", "xrandr", "xdotool", "xwininfo", "import")
+
+
+def require_root():
     if os.geteuid() != 0:
         # Xorg takes a configuration file of our own only from root.
-        print("SKIP %s: the dummy-driver Xorg needs root" % args.case)
-        return 77
-    missing = [tool for tool in ("Xorg", "xrandr", "xdotool", "xwininfo", "import")
-               if shutil.which(tool) is None]
-    if missing:
-        print("FAIL %s: missing tools %s (scripts/install-deps.sh installs them)"
-              % (args.case, " ".join(missing)))
-        return 1
-    try:
-        CASES[args.case]()
-    except Failure as failure:
-        print("FAIL %s: %s" % (args.case, failure))
-        return 1
-    print("PASS %s" % args.case)
-    return 0
+        raise Skipped("the dummy-driver Xorg needs root")
 
 
 if __name__ == "__main__":

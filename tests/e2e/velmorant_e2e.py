@@ -24,6 +24,8 @@ import sys
 import tempfile
 import time
 
+from casemain import Failure, cases_in, run_case
+
 EXE = None
 HOST = None  # the x11_host test program
 SCREEN = (640, 360)
@@ -53,10 +55,6 @@ def enter_namespaces(pid):
                 os._exit(126)
         finally:
             os.close(fd)
-
-
-class Failure(Exception):
-    pass
 
 
 def check(condition, message):
@@ -913,7 +911,14 @@ def case_help_and_version():
                   "%r: stderr %r" % (args, err))
 
 
-CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}
+def require_tools(*tools):
+    missing = [tool for tool in tools if shutil.which(tool) is None]
+    if missing:
+        raise Failure("missing tools %s (scripts/install-deps.sh installs them)"
+                      % " ".join(missing))
+
+
+CASES = cases_in(globals())
 
 
 def main():
@@ -925,19 +930,8 @@ def main():
     args = parser.parse_args()
     EXE = os.path.abspath(args.exe)
     HOST = args.host and os.path.abspath(args.host)
-    missing = [tool for tool in ("Xvfb", "xdotool", "xwininfo", "import")
-               if shutil.which(tool) is None]
-    if missing:
-        print("FAIL %s: missing tools %s (scripts/install-deps.sh installs them)"
-              % (args.case, " ".join(missing)))
-        return 1
-    try:
-        CASES[args.case]()
-    except Failure as failure:
-        print("FAIL %s: %s" % (args.case, failure))
-        return 1
-    print("PASS %s" % args.case)
-    return 0
+    return run_case(args.case, CASES, passed="PASS",
+                    precheck=lambda: require_tools("Xvfb", "xdotool", "xwininfo", "import"))
 
 
 if __name__ == "__main__":

@@ -23,20 +23,13 @@ import tempfile
 import time
 import xml.etree.ElementTree as ElementTree
 
-SKIP = 77
+from casemain import Failure, Skipped, cases_in, run_case
+
 CMAKE = BUILD = None
 SKY = (0.338 * 255, 0.581 * 255, 0.841 * 255)
 SCREEN = (640, 360)
 DRAW_WAIT = 30.0  # seconds from activation to a whole screen of ocean (slow software GL)
 GONE_LIMIT = 1.0  # seconds from deactivation until no velmorant process is left
-
-
-class Failure(Exception):
-    pass
-
-
-class Skipped(Exception):
-    pass
 
 
 def check(condition, message):
@@ -393,7 +386,7 @@ def case_xscreensaver_daemon():
         shutil.rmtree(tmp, ignore_errors=True)
 
 
-CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}
+CASES = cases_in(globals())
 
 
 def main():
@@ -404,16 +397,7 @@ def main():
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
     CMAKE, BUILD = args.cmake, os.path.abspath(args.build)
-    try:
-        CASES[args.case]()
-    except Skipped as skipped:
-        print("SKIP %s: %s" % (args.case, skipped))
-        return SKIP
-    except Failure as failure:
-        print("FAIL %s: %s" % (args.case, failure))
-        return 1
-    print("PASS %s" % args.case)
-    return 0
+    return run_case(args.case, CASES, passed="PASS")
 
 
 if __name__ == "__main__":

@@ -17,6 +17,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import velmorant_wine as wine  # noqa: E402
+from casemain import cases_in, run_case  # noqa: E402
 from velmorant_wine import Failure, WineSession, check, close_to, pixel  # noqa: E402
 
 BUILD = None
@@ -309,17 +310,7 @@ def main():
     args = parser.parse_args()
     BUILD = os.path.abspath(args.build)
     wine.BUILD = BUILD
-    case = globals().get("case_" + args.case)
-    if case is None:
-        print("unknown case %s" % args.case)
-        return 2
-    try:
-        case()
-    except Failure as failure:
-        print("FAIL %s: %s" % (args.case, failure))
-        return 1
-    print("ok %s" % args.case)
-    return 0
+    return run_case(args.case, cases_in(globals()))
 
 
 if __name__ == "__main__":

@@ -17,7 +17,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 sys.path.insert(0, HERE)
 import multi_monitor_e2e as mm  # noqa: E402
 import velmorant_wine as vw  # noqa: E402
-from velmorant_e2e import Failure, check  # noqa: E402
+from casemain import cases_in, run_case  # noqa: E402
+from velmorant_e2e import check  # noqa: E402
 
 
 class WineDummySession(vw.WineSession):
@@ -104,20 +105,7 @@ def main():
     parser.add_argument("case")
     args = parser.parse_args()
     vw.BUILD = os.path.abspath(args.build)
-    case = globals().get("case_" + args.case)
-    if case is None:
-        print("unknown case %s" % args.case)
-        return 2
-    if os.geteuid() != 0:
-        print("SKIP %s: the dummy-driver Xorg needs root" % args.case)
-        return 77
-    try:
-        case()
-    except Failure as failure:
-        print("FAIL %s: %s" % (args.case, failure))
-        return 1
-    print("ok %s" % args.case)
-    return 0
+    return run_case(args.case, cases_in(globals()), precheck=mm.require_root)
 
 
 if __name__ == "__main__":

@@ -16,6 +16,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import velmorant_wine as wine  # noqa: E402
+from casemain import cases_in, run_case  # noqa: E402
 from velmorant_wine import WineSession, check, close_to, pixel, read_ppm  # noqa: E402
 
 BUILD = None
@@ -332,17 +333,7 @@ def main():
     BUILD = os.path.abspath(args.build)
     wine.BUILD = BUILD
     FRAME_TOOL = args.frame_tool
-    case = globals().get("case_" + args.case)
-    if case is None:
-        print("unknown case %s" % args.case)
-        return 2
-    try:
-        case()
-    except wine.Failure as failure:
-        print("FAIL %s: %s" % (args.case, failure))
-        return 1
-    print("ok %s" % args.case)
-    return 0
+    return run_case(args.case, cases_in(globals()))
 
 
 if __name__ == "__main__":

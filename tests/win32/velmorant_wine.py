@@ -19,6 +19,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from casemain import cases_in, run_case  # noqa: E402
 from velmorant_e2e import Failure, Session, check, die_with_parent, pixel, read_ppm  # noqa: E402
 
 BUILD = None
@@ -496,17 +497,7 @@ def main():
     BUILD = os.path.abspath(args.build)
     FRAME_TOOL = args.frame_tool
     OBJDUMP = args.objdump or OBJDUMP
-    case = globals().get("case_" + args.case)
-    if case is None:
-        print("unknown case %s" % args.case)
-        return 2
-    try:
-        case()
-    except Failure as failure:
-        print("FAIL %s: %s" % (args.case, failure))
-        return 1
-    print("ok %s" % args.case)
-    return 0
+    return run_case(args.case, cases_in(globals()))
 
 
 if __name__ == "__main__":

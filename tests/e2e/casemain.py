@@ -1,0 +1,45 @@
+"""The case runner shared by the end-to-end test scripts.
+
+Each script parses its own arguments, then hands the case name and its table of cases to
+run_case(), which runs the case and turns the outcome into the line the script prints and
+the exit status CTest reads: 0 passed, 1 failed, 2 unknown case, SKIP skipped.
+"""
+
+SKIP = 77  # CTest's SKIP_RETURN_CODE for these tests
+
+
+class Failure(Exception):
+    pass
+
+
+class Skipped(Exception):
+    pass
+
+
+def cases_in(namespace):
+    """The functions named case_NAME in a module's globals(), keyed by NAME."""
+    return {name[len("case_"):]: fn for name, fn in namespace.items()
+            if name.startswith("case_") and callable(fn)}
+
+
+def run_case(name, cases, passed="ok", precheck=None):
+    """Runs cases[name] after precheck (if any) and returns the exit status.
+
+    Failure and Skipped raised by precheck or by the case are reported the same way.
+    """
+    case = cases.get(name)
+    if case is None:
+        print("unknown case %s" % name)
+        return 2
+    try:
+        if precheck is not None:
+            precheck()
+        case()
+    except Skipped as skipped:
+        print("SKIP %s: %s" % (name, skipped))
+        return SKIP
+    except Failure as failure:
+        print("FAIL %s: %s" % (name, failure))
+        return 1
+    print("%s %s" % (passed, name))
+    return 0
