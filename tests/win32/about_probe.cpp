@@ -20,24 +20,14 @@
 #include <cstring>
 #include <string>
 
+#include "report_file.h"
+
 namespace {
+
+using report_file::escaped;
 
 constexpr const char* kClassName = "CorvalineWindowClass";
 constexpr const char* kTitle = "About";
-
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            default: out += c; break;
-        }
-    }
-    return out;
-}
 
 std::string windowText(HWND window) {
     char text[1024] = {};

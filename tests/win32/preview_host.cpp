@@ -35,7 +35,12 @@
 #include <string>
 #include <vector>
 
+#include "report_file.h"
+
 namespace {
+
+using report_file::gReport;
+using report_file::report;
 
 constexpr const char* kHostClass = "VelmorantTestHost";
 constexpr int kHostWidth = 152;
@@ -112,16 +117,6 @@ int runHost() {
 }
 
 // -- checker ------------------------------------------------------------------------------
-
-std::FILE* gReport = nullptr;
-
-void report(const char* format, ...) {
-    std::va_list args;
-    va_start(args, format);
-    std::vfprintf(gReport, format, args);
-    va_end(args);
-    std::fflush(gReport);
-}
 
 int fail(const char* reason) {
     report("fail %s\n", reason);

@@ -24,21 +24,13 @@
 #include <string>
 #include <vector>
 
+#include "report_file.h"
+
 namespace {
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            default: out += c; break;
-        }
-    }
-    return out;
-}
+using report_file::escaped;
+using report_file::gReport;
+using report_file::report;
 
 std::string windowText(HWND window) {
     const int length = GetWindowTextLengthA(window);
@@ -78,16 +70,6 @@ std::string quoted(const std::string& argument) {
     }
     out.append(backslashes * 2, '\\');
     return out + "\"";
-}
-
-std::FILE* gReport = nullptr;
-
-void report(const char* format, ...) {
-    std::va_list args;
-    va_start(args, format);
-    std::vfprintf(gReport, format, args);
-    va_end(args);
-    std::fflush(gReport);
 }
 
 struct Scan {
