@@ -73,25 +73,7 @@ def rounded_square(u, v):
 
 def render(size, shade, height=None):
     """Rows of (r, g, b, a) bytes, top row first; straight (not premultiplied) colour."""
-    height = height or size
-    rows = []
-    for y in range(height):
-        row = []
-        for x in range(size):
-            acc = [0.0, 0.0, 0.0]
-            cover = 0.0
-            for sy in range(SUB):
-                for sx in range(SUB):
-                    colour, a = shade((x + (sx + 0.5) / SUB) / size,
-                                      (y + (sy + 0.5) / SUB) / height)
-                    for k in range(3):
-                        acc[k] += colour[k] * a
-                    cover += a
-            rgb = [c / cover for c in acc] if cover > 0.0 else [0.0, 0.0, 0.0]
-            row.append(tuple(int(round(badge.clamp01(c) * 255)) for c in rgb)
-                       + (int(round(cover / (SUB * SUB) * 255)),))
-        rows.append(row)
-    return rows
+    return badge.supersample(shade, size, height or size, SUB)
 
 
 BAYER4 = ((0, 8, 2, 10), (12, 4, 14, 6), (3, 11, 1, 9), (15, 7, 13, 5))

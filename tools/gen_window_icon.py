@@ -64,32 +64,39 @@ def shade(u, v):
     return colour, 1.0
 
 
-def render():
-    """Pixels in row order: pixels[y][x] = (r, g, b, a) as bytes."""
+def supersample(shade, width, height, sub=SUB):
+    """Pixels in row order: pixels[y][x] = (r, g, b, a) as bytes, straight (not
+    premultiplied) colour; shade(u, v) gives colour and coverage at (u, v) in [0, 1]^2,
+    taken at sub x sub points in each pixel."""
     rows = []
-    for y in range(SIZE):
+    for y in range(height):
         row = []
-        for x in range(SIZE):
+        for x in range(width):
             acc = [0.0, 0.0, 0.0]
             cover = 0.0
-            for sy in range(SUB):
-                for sx in range(SUB):
-                    u = (x + (sx + 0.5) / SUB) / SIZE
-                    v = (y + (sy + 0.5) / SUB) / SIZE
+            for sy in range(sub):
+                for sx in range(sub):
+                    u = (x + (sx + 0.5) / sub) / width
+                    v = (y + (sy + 0.5) / sub) / height
                     colour, a = shade(u, v)
                     for k in range(3):
                         acc[k] += colour[k] * a
                     cover += a
-            n = SUB * SUB
+            n = sub * sub
             alpha = cover / n
             if cover > 0.0:
-                rgb = [c / cover for c in acc]  # straight, not premultiplied
+                rgb = [c / cover for c in acc]
             else:
                 rgb = [0.0, 0.0, 0.0]
             row.append(tuple(int(round(clamp01(c) * 255)) for c in rgb)
                        + (int(round(alpha * 255)),))
         rows.append(row)
     return rows
+
+
+def render():
+    """The window icon's pixels in row order: pixels[y][x] = (r, g, b, a) as bytes."""
+    return supersample(shade, SIZE, SIZE)
 
 
 def main():
