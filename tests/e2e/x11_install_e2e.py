@@ -10,7 +10,6 @@ removed here; the daemon refuses to run as root) with only Velmorant selected.
 Exit status 77 means skipped (CTest's SKIP_RETURN_CODE).
 """
 import argparse
-import ctypes
 import grp
 import os
 import pwd
@@ -24,21 +23,13 @@ import time
 import xml.etree.ElementTree as ElementTree
 
 from casemain import Failure, Skipped, cases_in, run_case
+from velmorant_e2e import check, die_with_parent, main_thread_state, pixel
 
 CMAKE = BUILD = None
 SKY = (0.338 * 255, 0.581 * 255, 0.841 * 255)
 SCREEN = (640, 360)
 DRAW_WAIT = 30.0  # seconds from activation to a whole screen of ocean (slow software GL)
 GONE_LIMIT = 1.0  # seconds from deactivation until no velmorant process is left
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def die_with_parent():
-    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 
 def install(prefix):
@@ -126,12 +117,6 @@ def screenshot(env, path):
     return width, height, header[3]
 
 
-def pixel(shot, x, y):
-    width, _, pixels = shot
-    i = (y * width + x) * 3
-    return tuple(pixels[i:i + 3])
-
-
 def ocean_problem(shot):
     """What keeps the screenshot from being a whole screen of ocean, or None: sky at the
     top, the haze in the middle rows, sea at the bottom, over the full width."""
@@ -180,15 +165,6 @@ def processes_of(program):
             except OSError:
                 pass
     return pids
-
-
-def main_thread_state(pid):
-    """The state letter of the main thread of `pid`; None when there is no such process."""
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            return f.read().rsplit(")", 1)[1].split()[0]
-    except (OSError, IndexError):
-        return None
 
 
 class TemporaryUser:
