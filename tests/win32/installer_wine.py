@@ -109,20 +109,7 @@ class Prefix:
 
 def start_installed(s, scr, *args):
     """Starts the installed .scr (a Windows path) through the test driver."""
-    report = os.path.join(s.tmp, "report%d.txt" % len(s.runs))
-    driver = os.path.join(BUILD, "tests", "win32", "velmorant_driver.exe")
-    log_path = os.path.join(s.tmp, "driver%d.log" % len(s.runs))
-    log = open(log_path, "wb")
-    proc = subprocess.Popen(["wine", driver, "Z:" + report, str(wine.DRIVER_TIMEOUT), scr]
-                            + list(args), env=s.env, stdin=subprocess.DEVNULL, stdout=log,
-                            stderr=subprocess.STDOUT, preexec_fn=wine.die_with_parent)
-    log.close()
-    proc.report = report
-    proc.log = log_path
-    proc.what = " ".join([scr] + list(args))
-    s.procs.append(proc)
-    s.runs.append(proc)
-    return proc
+    return s.start_windows_path(scr, *args)
 
 
 class Install:

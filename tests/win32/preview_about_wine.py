@@ -112,14 +112,7 @@ def compare_sky_with_frame_tool(s, shot):
     """Above the horizon the picture does not change with time: it must match the Linux
     frame tool's frame of the same size to within a few 8-bit steps."""
     W, H, _ = shot
-    png = os.path.join(s.tmp, "tool.png")
-    ppm = os.path.join(s.tmp, "tool.ppm")
-    env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", DISPLAY=s.env["DISPLAY"])
-    result = subprocess.run([FRAME_TOOL, str(W), str(H), "20", png], env=env, timeout=120,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    check(result.returncode == 0, "frame tool failed: %r" % result.stderr[-500:])
-    subprocess.run(["convert", png, ppm], timeout=60, check=True)
-    tool = read_ppm(ppm)
+    tool = wine.frame_tool_picture(s, FRAME_TOOL, W, H)
     worst = 0
     for y in range(H * 40 // 100):
         for x in range(W):

@@ -87,18 +87,23 @@ class WineSession(Session):
 
     def start(self, program, *args, timeout=DRIVER_TIMEOUT):
         """Starts `program` (a path in the build tree) through the driver."""
+        return self.start_windows_path("Z:" + os.path.join(BUILD, program), *args,
+                                       timeout=timeout, what=program)
+
+    def start_windows_path(self, path, *args, timeout=DRIVER_TIMEOUT, what=None):
+        """Starts the program at Windows path `path` through the driver."""
         report = os.path.join(self.tmp, "report%d.txt" % len(self.runs))
         driver = os.path.join(BUILD, "tests", "win32", "velmorant_driver.exe")
         log_path = os.path.join(self.tmp, "driver%d.log" % len(self.runs))
         log = open(log_path, "wb")
         proc = subprocess.Popen(
-            ["wine", driver, "Z:" + report, str(timeout), "Z:" + os.path.join(BUILD, program)]
+            ["wine", driver, "Z:" + report, str(timeout), path]
             + list(args), env=self.env, stdin=subprocess.DEVNULL, stdout=log,
             stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
         log.close()
         proc.report = report
         proc.log = log_path
-        proc.what = " ".join([program] + list(args))
+        proc.what = " ".join([what or path] + list(args))
         self.procs.append(proc)
         self.runs.append(proc)
         return proc
@@ -343,19 +348,25 @@ def case_fullscreen_draws_ocean():
         check(s.boxes(proc) == [], "message boxes: %r" % s.boxes(proc))
 
 
-def compare_with_frame_tool(s, shot):
-    """The sky does not move with time, so the rows above the horizon must agree with the
-    Linux frame tool's picture to within a few 8-bit steps (same shader, same driver)."""
-    W, H, _ = shot
+def frame_tool_picture(s, frame_tool, W, H):
+    """The Linux frame tool's W x H frame at t = 20 on the session's display, as a PPM tuple."""
     png = os.path.join(s.tmp, "frame.png")
     ppm = os.path.join(s.tmp, "frame.ppm")
     env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", DISPLAY=s.env["DISPLAY"])
-    result = subprocess.run([FRAME_TOOL, str(W), str(H), "20", png], env=env, timeout=120,
+    result = subprocess.run([frame_tool, str(W), str(H), "20", png], env=env, timeout=120,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     check(result.returncode == 0, "frame tool failed: %r" % result.stderr[-500:])
     subprocess.run(["convert", png, ppm], timeout=60, check=True)
     frame = read_ppm(ppm)
     check(frame[:2] == (W, H), "frame tool picture is %dx%d" % frame[:2])
+    return frame
+
+
+def compare_with_frame_tool(s, shot):
+    """The sky does not move with time, so the rows above the horizon must agree with the
+    Linux frame tool's picture to within a few 8-bit steps (same shader, same driver)."""
+    W, H, _ = shot
+    frame = frame_tool_picture(s, FRAME_TOOL, W, H)
     worst = (0, None)
     for y in range(0, H * 45 // 100):  # the horizon row is at about half the height
         for x in range(W):
