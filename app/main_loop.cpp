@@ -48,11 +48,10 @@ void runMainLoop() {
         if (mainLoopInputs.windowShouldClose(window) == 1) {
             running = false;
         }
-        if (options->mode == LaunchMode::Preview &&
-            !mainLoopInputs.isHostWindowEnabled(options->hostWindow)) {
-            return;  // the host disabled or destroyed its preview window
-        }
         if (options->mode == LaunchMode::Preview) {
+            if (!mainLoopInputs.isHostWindowEnabled(options->hostWindow)) {
+                return;  // the host disabled or destroyed its preview window
+            }
             platform::fitPreviewWindow(screensaverApp->previewWindow, options->hostWindow);
         }
     }
