@@ -1,0 +1,44 @@
+// The render scale of one window: the share of its width and height that the ocean is drawn
+// at, chosen from the cost of the last frames so that a frame fits in the display's refresh
+// period with some room to spare.
+//
+// A frame's cost grows with its pixel count, so a frame measured at scale m predicts
+// cost * (s / m)^2 at scale s. The scale goes down at once when a few frames in a row are
+// late, to the scale that brings them back under the target; it comes back up in small
+// steps, at most one per spell of half a second without a late frame, and only as far as
+// every frame of that spell predicts a fit under the target. The band between that target
+// and the lateness threshold is the hysteresis: a steady scene settles on one scale and
+// stays there. Plain logic: the caller measures the frames and reads the clock.
+#pragma once
+
+struct RenderScale {
+    static constexpr float kMinScale = 0.5f;
+    static constexpr float kMaxScale = 1.0f;
+    // Scales are multiples of this, so the texture size changes only in steps.
+    static constexpr float kQuantum = 0.025f;
+    // The largest step up.
+    static constexpr float kStepUp = 0.05f;
+    // A frame predicted above this share of the period at the current scale is late.
+    static constexpr double kLateShare = 0.9;
+    // The scale chosen after late frames, and every step up, must predict at most this share.
+    static constexpr double kTargetShare = 0.75;
+    // This many late frames in a row lower the scale; a shorter spike changes nothing.
+    static constexpr int kLateFramesToDrop = 3;
+    // Length of the spell without a late frame after which the scale may go up a step.
+    static constexpr double kHoldSecondsToRaise = 0.5;
+    // A refresh period outside (0, 1] seconds counts as 60 Hz.
+    static constexpr double kFallbackPeriodSeconds = 1.0 / 60.0;
+
+    float scale = kMaxScale;  // the scale for the next frame
+    int lateFrames = 0;       // late frames in a row
+    double smallestLateCost = 0;  // least full-size cost among them
+    double heldSeconds = 0;       // length of the current spell without a late frame
+    double largestCost = 0;       // largest full-size cost in that spell
+
+    // One measured frame: `frameSeconds` is its GPU (or CPU) time, `drawnAtScale` the scale
+    // it was drawn at (measurements may arrive a frame or two late), `periodSeconds` the
+    // display's refresh period and `elapsedSeconds` the wall time since the previous call.
+    // Returns the scale for the next frame. Non-finite or negative inputs are ignored.
+    float addFrame(double frameSeconds, float drawnAtScale, double periodSeconds,
+                   double elapsedSeconds);
+};

@@ -1,0 +1,212 @@
+// The render-scale controller on a simulated clock: steady scenes fast and slow (with noise and
+// with measurements that arrive late), spikes, a machine that gets faster, and bad input.
+#include "app/render_scale.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr double k60Hz = 1.0 / 60.0;
+
+// A machine: the full-size cost of a frame at a time, and how the measurement reaches the
+// controller.
+struct Machine {
+    std::function<double(double)> fullCost;  // seconds per full-size frame at a time
+    double periodSeconds = k60Hz;
+    int latencyFrames = 0;  // measurements arrive this many frames after the frame
+    double noise = 0;       // frames alternate between cost * (1 + noise) and cost * (1 - noise)
+};
+
+struct Frame {
+    double time;  // when the frame began
+    float scale;  // the scale it was drawn at
+};
+
+// Runs the controller for `seconds` of simulated time. A frame drawn at scale s costs
+// fullCost * s^2; the loop is paced, so a frame takes at least one period.
+std::vector<Frame> simulate(const Machine& machine, double seconds) {
+    RenderScale controller;
+    std::vector<Frame> frames;
+    std::deque<std::pair<double, float>> inFlight;  // measured seconds, drawn-at scale
+    double now = 0;
+    double previous = 0;
+    for (int i = 0; now < seconds; ++i) {
+        const float s = controller.scale;
+        const double wobble = (i % 2 == 0 ? 1 + machine.noise : 1 - machine.noise);
+        const double cost = machine.fullCost(now) * s * s * wobble;
+        frames.push_back({now, s});
+        inFlight.emplace_back(cost, s);
+        now += std::max(cost, machine.periodSeconds);
+        if (static_cast<int>(inFlight.size()) > machine.latencyFrames) {
+            const auto [measured, drawnAt] = inFlight.front();
+            inFlight.pop_front();
+            controller.addFrame(measured, drawnAt, machine.periodSeconds, now - previous);
+            previous = now;
+        }
+        EXPECT_GE(controller.scale, RenderScale::kMinScale);
+        EXPECT_LE(controller.scale, RenderScale::kMaxScale);
+    }
+    return frames;
+}
+
+std::function<double(double)> constant(double cost) {
+    return [cost](double) { return cost; };
+}
+
+// Until `from`: `before`; from then on: `after`; and back at `until` when it is given.
+std::function<double(double)> change(double before, double from, double after,
+                                     double until = 1e9) {
+    return [=](double t) { return t >= from && t < until ? after : before; };
+}
+
+int changesAfter(const std::vector<Frame>& frames, double time) {
+    int changes = 0;
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        if (frames[i].time > time && frames[i].scale != frames[i - 1].scale) {
+            ++changes;
+        }
+    }
+    return changes;
+}
+
+float scaleAt(const std::vector<Frame>& frames, double time) {
+    float scale = frames.front().scale;
+    for (const Frame& frame : frames) {
+        if (frame.time <= time) {
+            scale = frame.scale;
+        }
+    }
+    return scale;
+}
+
+}  // namespace
+
+TEST(RenderScale, SteadySceneSettlesOnOneScaleAndStays) {
+    struct Case {
+        const char* name;
+        Machine machine;
+        float settled;        // the scale it must settle on
+        double settledBy;     // seconds
+    };
+    // Targets: 0.75 of the period. At 60 Hz that is 12.5 ms, so a full-size cost c settles
+    // on the largest multiple of 0.025 at or below sqrt(12.5 ms / c).
+    const Case cases[] = {
+        {"fast: stays at 1", {constant(0.005)}, 1.0f, 0.0},
+        {"fits with room: stays at 1", {constant(0.0125)}, 1.0f, 0.0},
+        {"fits, little room: stays at 1", {constant(0.0149)}, 1.0f, 0.0},
+        {"slightly slow", {constant(0.020)}, 0.775f, 0.1},
+        {"slow", {constant(0.040)}, 0.55f, 0.2},
+        {"far too slow: the floor", {constant(0.276)}, 0.5f, 1.0},
+        {"144 Hz", {constant(0.010), 1.0 / 144}, 0.7f, 0.1},
+        {"unknown rate counts as 60 Hz", {constant(0.020), 0.0}, 0.775f, 0.1},
+        {"measurements two frames late", {constant(0.040), k60Hz, 2}, 0.55f, 0.2},
+        // Noisy frames drop by the cheaper of the late frames (18 ms, 36 ms); the dearer ones
+        // (22 ms, 44 ms) then land just under the lateness threshold and hold no step up.
+        {"noisy, +-10 %", {constant(0.020), k60Hz, 0, 0.10}, 0.825f, 0.2},
+        {"noisy, late measurements", {constant(0.040), k60Hz, 3, 0.10}, 0.575f, 0.3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Frame> frames = simulate(c.machine, 20.0);
+        EXPECT_EQ(frames.front().scale, 1.0f) << "starts at 1";
+        EXPECT_FLOAT_EQ(scaleAt(frames, c.settledBy), c.settled);
+        EXPECT_EQ(changesAfter(frames, c.settledBy), 0) << "no oscillation";
+    }
+}
+
+TEST(RenderScale, SlowSpikes) {
+    struct Case {
+        const char* name;
+        double spikeSeconds;  // frames cost 60 ms for this long, from t = 2 s on
+        float lowest;         // the lowest scale during the run
+    };
+    const Case cases[] = {
+        {"one slow frame: no change", 0.05, 1.0f},
+        {"two slow frames: no change", 0.11, 1.0f},
+        {"a slow second: down, then back", 1.0, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Machine machine{change(0.004, 2.0, 0.060, 2.0 + c.spikeSeconds)};
+        const std::vector<Frame> frames = simulate(machine, 12.0);
+        float lowest = 1.0f;
+        float previous = 1.0f;
+        for (const Frame& frame : frames) {
+            lowest = std::min(lowest, frame.scale);
+            if (frame.time > 2.0 + c.spikeSeconds + 0.1) {
+                // After the spike: only up, by at most one step at a time.
+                EXPECT_GE(frame.scale, previous);
+                EXPECT_LE(frame.scale - previous, RenderScale::kStepUp + 1e-6f);
+            }
+            previous = frame.scale;
+        }
+        EXPECT_FLOAT_EQ(lowest, c.lowest);
+        EXPECT_EQ(frames.back().scale, 1.0f) << "back to the full size";
+        EXPECT_FLOAT_EQ(scaleAt(frames, 2.0 + c.spikeSeconds + 6.0), 1.0f);
+    }
+}
+
+TEST(RenderScale, MachineThatGetsFasterClimbsBackInSmallSteps) {
+    struct Case {
+        const char* name;
+        double laterCost;  // full-size cost from t = 3 s on (40 ms before)
+        float settled;
+    };
+    const Case cases[] = {
+        {"much faster: back to 1", 0.005, 1.0f},
+        {"just fits with room: back to 1", 0.0125, 1.0f},
+        {"faster, still not full size", 0.016, 0.875f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Frame> frames = simulate({change(0.040, 3.0, c.laterCost)}, 15.0);
+        EXPECT_FLOAT_EQ(scaleAt(frames, 2.9), 0.55f);
+        double lastChange = 3.0;
+        for (std::size_t i = 1; i < frames.size(); ++i) {
+            const float step = frames[i].scale - frames[i - 1].scale;
+            if (frames[i].time > 3.0 && step != 0) {
+                EXPECT_GT(step, 0);
+                EXPECT_LE(step, RenderScale::kStepUp + 1e-6f) << "small steps";
+                EXPECT_GE(frames[i].time - lastChange, RenderScale::kHoldSecondsToRaise - 1e-9)
+                    << "slowly";
+                lastChange = frames[i].time;
+            }
+        }
+        EXPECT_FLOAT_EQ(frames.back().scale, c.settled);
+        EXPECT_LT(lastChange, 10.0) << "settled well before the end";
+    }
+}
+
+TEST(RenderScale, IgnoresMeasurementsThatMeanNothing) {
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        double frameSeconds;
+        float drawnAt;
+        double elapsed;
+    };
+    const Case cases[] = {
+        {"not a number", nan, 1.0f, k60Hz},
+        {"infinite", INFINITY, 1.0f, k60Hz},
+        {"negative time", -1.0, 1.0f, k60Hz},
+        {"drawn at scale 0", 1.0, 0.0f, k60Hz},
+        {"drawn at a scale above 1", 1.0, 2.0f, k60Hz},
+        {"drawn at no scale", 1.0, static_cast<float>(nan), k60Hz},
+        {"elapsed time negative", 1.0, 1.0f, -1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderScale controller;
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(controller.addFrame(c.frameSeconds, c.drawnAt, k60Hz, c.elapsed), 1.0f);
+        }
+        EXPECT_EQ(controller.lateFrames, 0);
+    }
+}
