@@ -21,7 +21,7 @@ velmorant_warnings(velmorant_app_run)
 # library; the Windows tests build variants with broken resources this way.
 function(velmorant_add_screensaver target resources)
   if(WIN32)
-    # velmorant.scr: a GUI-subsystem program (WinMain) that needs no DLL beyond the system's.
+    # A .scr: a GUI-subsystem program (WinMain) that needs no DLL beyond the system's.
     add_executable(${target} WIN32 ${PROJECT_SOURCE_DIR}/app/win_main.cpp)
     set_target_properties(${target} PROPERTIES SUFFIX ".scr")
     target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
@@ -35,3 +35,7 @@ function(velmorant_add_screensaver target resources)
 endfunction()
 
 velmorant_add_screensaver(velmorant velmorant_resources)
+if(WIN32)
+  # Windows lists a screensaver with a long file name by that name: Velmorant.scr.
+  set_target_properties(velmorant PROPERTIES OUTPUT_NAME Velmorant)
+endif()

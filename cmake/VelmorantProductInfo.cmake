@@ -1,5 +1,6 @@
-# The maker's name, web site and address, read from the About window's texts so the
-# installers and the package name the same maker the program shows.
+# The maker's name, rights notice, web site and address, read from the About window's texts
+# so the program's version information, the installers and the package name the same maker
+# the program shows.
 set(_about_text ${PROJECT_SOURCE_DIR}/about/about_text.h)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_about_text})
 file(READ ${_about_text} _about)
@@ -7,6 +8,11 @@ if(NOT _about MATCHES "Copyright \\(c\\) ([^.\"]+)\\.")
   message(FATAL_ERROR "${_about_text}: no 'Copyright (c) <maker>.' line")
 endif()
 set(VELMORANT_PUBLISHER "${CMAKE_MATCH_1}")
+# The whole rights notice, as the About window's first line shows it.
+if(NOT _about MATCHES "(Copyright \\(c\\) [^\"\\\\]+)")
+  message(FATAL_ERROR "${_about_text}: no copyright notice")
+endif()
+set(VELMORANT_COPYRIGHT "${CMAKE_MATCH_1}")
 if(NOT _about MATCHES "(https://[^/\"\\\\ ]+/)")
   message(FATAL_ERROR "${_about_text}: no web address")
 endif()

@@ -17,4 +17,7 @@
 #define IDI_APP 102
 #define IDI_APP_SMALL 113
 
+/* Strings: the screensaver's description. */
+#define IDS_DESCRIPTION 1
+
 #endif

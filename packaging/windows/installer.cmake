@@ -12,7 +12,7 @@ include(VelmorantProductInfo)
 
 set(VELMORANT_SETUP ${PROJECT_BINARY_DIR}/velmorant-setup.exe)
 # The installer carries the product without its debugging symbols.
-set(_scr ${PROJECT_BINARY_DIR}/installer/velmorant.scr)
+set(_scr ${PROJECT_BINARY_DIR}/installer/Velmorant.scr)
 add_custom_command(OUTPUT ${_scr}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/installer
   COMMAND ${CMAKE_STRIP} --strip-debug -o ${_scr} $<TARGET_FILE:velmorant>
@@ -20,14 +20,18 @@ add_custom_command(OUTPUT ${_scr}
   VERBATIM)
 set(_nsi ${CMAKE_CURRENT_LIST_DIR}/velmorant.nsi)
 set(_icon ${PROJECT_SOURCE_DIR}/resources/artwork/velmorant.ico)
+# The installer's own artwork (tools/gen_artwork.py): side picture, header, uninstaller icon.
+set(_art ${PROJECT_SOURCE_DIR}/resources/artwork/installer)
 set(_defines
   -DVERSION=${PROJECT_VERSION}
   -DPUBLISHER=${VELMORANT_PUBLISHER}
+  -DCOPYRIGHT=${VELMORANT_COPYRIGHT}
   -DWEBSITE=${VELMORANT_WEBSITE}
   -DSCR=${_scr}
   -DICON=${_icon}
+  -DARTWORK=${_art}
   -DOUTFILE=${VELMORANT_SETUP})
-set(_depends ${_scr} ${_nsi} ${_icon})
+set(_depends ${_scr} ${_nsi} ${_icon} ${_art}/wizard.bmp ${_art}/header.bmp ${_art}/uninstall.ico)
 foreach(_licence LICENSE LICENSE.txt COPYING)
   if(EXISTS ${PROJECT_SOURCE_DIR}/${_licence})
     list(APPEND _defines -DLICENSE=${PROJECT_SOURCE_DIR}/${_licence})
@@ -46,5 +50,6 @@ add_custom_target(velmorant_setup ALL DEPENDS ${VELMORANT_SETUP})
 unset(_scr)
 unset(_nsi)
 unset(_icon)
+unset(_art)
 unset(_defines)
 unset(_depends)

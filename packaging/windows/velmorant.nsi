@@ -1,4 +1,4 @@
-; Velmorant's Windows installer: copies velmorant.scr, makes it the user's screensaver and
+; Velmorant's Windows installer: copies Velmorant.scr, makes it the user's screensaver and
 ; registers an uninstaller that puts everything back.
 ;
 ; Per user by default (no administrator rights): the .scr goes to
@@ -7,8 +7,9 @@
 ; settings list it, the uninstaller to Program Files and the uninstall entry to HKLM.
 ; /S installs or uninstalls without a window.
 ;
-; The build defines: VERSION (x.y.z), PUBLISHER, WEBSITE, SCR (the .scr to install),
-; ICON (.ico), OUTFILE, and LICENSE when the project has a licence text.
+; The build defines: VERSION (x.y.z), PUBLISHER, COPYRIGHT, WEBSITE, SCR (the .scr to
+; install), ICON (.ico), ARTWORK (the folder of wizard.bmp, header.bmp and uninstall.ico),
+; OUTFILE, and LICENSE when the project has a licence text.
 
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -20,7 +21,7 @@ RequestExecutionLevel user
 !include WinMessages.nsh
 
 !define PRODUCT "Velmorant"
-!define SCR_NAME "velmorant.scr"
+!define SCR_NAME "Velmorant.scr"  ; the name the Screen Saver list shows
 !define UNINSTALLER "uninstall.exe"
 !define UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define DESKTOP_KEY "Control Panel\Desktop"
@@ -37,7 +38,7 @@ BrandingText "${PRODUCT} ${VERSION}"
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=1033 "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=1033 "CompanyName" "${PUBLISHER}"
-VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) ${PUBLISHER}"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "${COPYRIGHT}"
 VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} screensaver setup"
 VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
@@ -46,7 +47,12 @@ Var AllUsers   ; "1" with /ALLUSERS
 Var ScrPath    ; where the .scr lives
 
 !define MUI_ICON "${ICON}"
-!define MUI_UNICON "${ICON}"
+!define MUI_UNICON "${ARTWORK}/uninstall.ico"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${ARTWORK}/wizard.bmp"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${ARTWORK}/wizard.bmp"
+!define MUI_HEADERIMAGE
+!define MUI_HEADERIMAGE_BITMAP "${ARTWORK}/header.bmp"
+!define MUI_HEADERIMAGE_UNBITMAP "${ARTWORK}/header.bmp"
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "Preview now"

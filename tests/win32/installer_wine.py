@@ -26,7 +26,7 @@ DESKTOP = r"HKCU\Control Panel\Desktop"
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmorant"
 SAVER_VALUES = ("SCRNSAVE.EXE", "ScreenSaveActive")
 USER_DIR = r"C:\users\%s\AppData\Local\Programs\Velmorant"
-SYSTEM_SCR = r"C:\windows\system32\velmorant.scr"
+SYSTEM_SCR = r"C:\windows\system32\Velmorant.scr"
 ALL_USERS_DIR = r"C:\Program Files\Velmorant"
 OLD_SAVER = r"C:\windows\system32\previous.scr"
 LATER_SAVER = r"C:\windows\system32\chosen-later.scr"
@@ -121,7 +121,7 @@ class Install:
         root = "HKLM" if all_users else "HKCU"
         self.uninstall_key = root + "\\" + UNINSTALL_KEY
         self.dir = ALL_USERS_DIR if all_users else USER_DIR % p.user_name()
-        self.scr = SYSTEM_SCR if all_users else self.dir + "\\velmorant.scr"
+        self.scr = SYSTEM_SCR if all_users else self.dir + "\\Velmorant.scr"
         self.uninstaller = self.dir + "\\uninstall.exe"
         self.args = ["/ALLUSERS"] if all_users else []
 

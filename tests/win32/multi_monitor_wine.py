@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""velmorant.scr on a desktop of two monitors, under Wine on an Xorg with the dummy driver.
+"""Velmorant.scr on a desktop of two monitors, under Wine on an Xorg with the dummy driver.
 
 Usage: multi_monitor_wine.py --build DIR CASE
 
@@ -33,8 +33,8 @@ class WineDummySession(vw.WineSession):
         check(code == 0, "xrandr %s failed: %s" % (" ".join(args), out))
 
     def started_on_all(self):
-        """Starts velmorant.scr /s and waits for its ocean on both monitors."""
-        proc = self.start("app/velmorant.scr", "/s")
+        """Starts Velmorant.scr /s and waits for its ocean on both monitors."""
+        proc = self.start("app/Velmorant.scr", "/s")
         self.wait_for_window(proc)
         deadline = time.monotonic() + vw.WINDOW_WAIT
         while True:

@@ -125,7 +125,7 @@ def case_preview_ends_with_host():
     destroys it, or is killed."""
     with WineSession() as s:
         for case in ("disable", "destroy", "kill"):
-            report, found = run_host_check(s, "app/velmorant.scr", case)
+            report, found = run_host_check(s, "app/Velmorant.scr", case)
             check_preview_run(case, report, found)
 
 
@@ -148,7 +148,7 @@ def case_preview_bad_handle():
     """A /p number that names no window, or 0, ends through the window failure path."""
     with WineSession() as s:
         for args in (("/p", "0"), ("/p", "12345"), ("/p:-7",), ("/p",)):
-            proc = s.start("app/velmorant.scr", *args)
+            proc = s.start("app/Velmorant.scr", *args)
             wine.expect_boxes(s, proc, [("Debug", lambda t: t == "Failed to open window")],
                               "preview %r" % (args,))
             check(s.windows_of(proc) == [], "preview %r opened %r" % (args, s.windows_of(proc)))
@@ -276,7 +276,7 @@ def case_about_window():
         for switch in ("/c", "/c:1234"):
             if os.path.exists(urls):
                 os.remove(urls)
-            proc = s.start("app/velmorant.scr", switch)
+            proc = s.start("app/Velmorant.scr", switch)
             fields, controls = probe_about(s)
             cx, cy = check_about_layout(fields, controls)
             # The probe finds the window as soon as it exists; give painting a few seconds.

@@ -3,7 +3,7 @@
 
 Usage: velmorant_wine.py --build DIR [--objdump PATH] [--frame-tool PATH] CASE
 
-DIR is the Windows build tree: it holds app/velmorant.scr, the test-only variants under
+DIR is the Windows build tree: it holds app/Velmorant.scr, the test-only variants under
 tests/win32/ and the Wine prefix (made by the case "prefix", the fixture of every other case).
 Every program is started by the Win32 test driver (tests/win32/velmorant_driver.cpp), which
 records and dismisses the message boxes and reports windows and the exit code to a file.
@@ -12,6 +12,7 @@ runs, and the X server is stopped.
 """
 import argparse
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -216,7 +217,7 @@ def close_to(a, b, steps):
 def case_imports():
     """The product and the driver are GUI and console programs that import only system DLLs
     (the C++ runtime and GLFW are linked in)."""
-    for program, subsystem in (("app/velmorant.scr", "(Windows GUI)"),
+    for program, subsystem in (("app/Velmorant.scr", "(Windows GUI)"),
                                ("tests/win32/velmorant_driver.exe", "(Windows CUI)")):
         result = subprocess.run([OBJDUMP, "-p", os.path.join(BUILD, program)], timeout=60,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -241,13 +242,19 @@ def case_artwork_current():
                             timeout=120, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     check(result.returncode == 0, "gen_artwork.py failed: %r" % result.stdout[-500:])
     committed = os.path.join(SOURCE, "resources", "artwork")
-    names = sorted(os.listdir(out))
-    check(names == sorted(os.listdir(committed)),
-          "generated %s, committed %s" % (names, sorted(os.listdir(committed))))
+    names = files_under(out)
+    check(names == files_under(committed),
+          "generated %s, committed %s" % (names, files_under(committed)))
     for name in names:
         with open(os.path.join(out, name), "rb") as a, open(os.path.join(committed, name), "rb") as b:
             check(a.read() == b.read(), "resources/artwork/%s differs from the script's output; "
                   "run tools/gen_artwork.py resources/artwork" % name)
+
+
+def files_under(top):
+    """The files below `top`, as sorted paths relative to it."""
+    return sorted(os.path.relpath(os.path.join(d, f), top)
+                  for d, _, files in os.walk(top) for f in files)
 
 
 def wrestool(*args):
@@ -259,9 +266,10 @@ def wrestool(*args):
 
 def case_resources():
     """Every resource: the four texts byte for byte, BITMAP 101 (110 x 83, 24 bits), icon
-    groups 102 and 113 with 32 x 32 and 16 x 16 images at 4, 8 and 32 bits each, and the
-    manifest asking for the invoker's level, all under language 1049."""
-    scr = os.path.join(BUILD, "app", "velmorant.scr")
+    groups 102 and 113 with 32 x 32 and 16 x 16 images at 4, 8 and 32 bits each, the
+    manifest asking for the invoker's level, string 1 "Velmorant" (the Screen Saver list's
+    description) and the version information, all under language 1049."""
+    scr = os.path.join(BUILD, "app", "Velmorant.scr")
     listing = wrestool("-l", scr).decode()
     entries = set()
     for line in listing.splitlines():
@@ -271,7 +279,8 @@ def case_resources():
     texts = {"136": "shaders/background.frag", "137": "shaders/background.vert",
              "140": "models/rectangle_object.mtl", "141": "models/rectangle_object.obj"}
     expected = {("TEXTFILE", n, "1049") for n in texts} | {
-        ("2", "101", "1049"), ("14", "102", "1049"), ("14", "113", "1049"), ("24", "1", "1049")}
+        ("2", "101", "1049"), ("14", "102", "1049"), ("14", "113", "1049"), ("24", "1", "1049"),
+        ("6", "1", "1049"), ("16", "1", "1049")}
     check(expected <= entries, "missing resources: %s" % sorted(expected - entries))
     for name, path in texts.items():
         with open(os.path.join(SOURCE, "resources", path), "rb") as f:
@@ -295,6 +304,76 @@ def case_resources():
             "icon group %s holds %s" % (group, images))
     manifest = wrestool("-x", "--raw", "--type=24", "--name=1", scr).decode(errors="replace")
     check('level="asInvoker"' in manifest, "manifest: %r" % manifest[:300])
+    strings = wrestool("-x", "--raw", "--type=6", "--name=1", scr)
+    check(string_table(strings).get(1) == "Velmorant",
+          "string table: %r" % string_table(strings))
+    check_version_info(wrestool("-x", "--raw", "--type=16", "--name=1", scr))
+
+
+def string_table(block, first_id=0):
+    """The strings of one STRINGTABLE block (16 counted UTF-16 strings) as {id: text}."""
+    strings = {}
+    offset = 0
+    for i in range(16):
+        check(offset + 2 <= len(block), "string table block of %d bytes" % len(block))
+        (length,) = struct.unpack_from("<H", block, offset)
+        text = block[offset + 2:offset + 2 + 2 * length].decode("utf-16-le")
+        if length:
+            strings[first_id + i] = text
+        offset += 2 + 2 * length
+    return strings
+
+
+def version_nodes(data, offset=0):
+    """One node of a VS_VERSIONINFO tree: (key, value bytes, is text, [children])."""
+    length, value_length, is_text = struct.unpack_from("<HHH", data, offset)
+    end = offset + length
+    key_end = offset + 6
+    while data[key_end:key_end + 2] != b"\0\0":
+        key_end += 2
+    key = data[offset + 6:key_end].decode("utf-16-le")
+    pos = (key_end + 2 + 3) & ~3
+    size = value_length * 2 if is_text else value_length
+    value = data[pos:pos + size]
+    pos = (pos + size + 3) & ~3
+    children = []
+    while pos + 6 <= end:
+        child = version_nodes(data, pos)
+        children.append(child)
+        pos = (pos + struct.unpack_from("<H", data, pos)[0] + 3) & ~3
+    return key, value, is_text, children
+
+
+def check_version_info(data):
+    """VERSIONINFO 1: the project's version as numbers and text, the product's name and the
+    maker's name and rights notice from the About window's texts, for language 1049."""
+    import installer_wine  # noqa: E402  (reads the version and the maker from the sources)
+    version = installer_wine.project_version()
+    key, fixed, _, children = version_nodes(data)
+    check(key == "VS_VERSION_INFO" and len(fixed) == 52, "version resource %r" % key)
+    signature, _, file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<6I", fixed)
+    numbers = [int(n) for n in version.split(".")] + [0]
+    want_ms, want_ls = (numbers[0] << 16) | numbers[1], (numbers[2] << 16) | numbers[3]
+    check(signature == 0xFEEF04BD and (file_ms, file_ls) == (want_ms, want_ls)
+          and (product_ms, product_ls) == (want_ms, want_ls),
+          "fixed version info %08x %08x.%08x %08x.%08x, version %s"
+          % (signature, file_ms, file_ls, product_ms, product_ls, version))
+    blocks = {child[0]: child for child in children}
+    check(set(blocks) == {"StringFileInfo", "VarFileInfo"}, "version blocks %s" % sorted(blocks))
+    tables = blocks["StringFileInfo"][3]
+    check([t[0] for t in tables] == ["041904B0"], "string tables %s" % [t[0] for t in tables])
+    values = {k: v.decode("utf-16-le").rstrip("\0") for k, v, _, _ in tables[0][3]}
+    with open(os.path.join(SOURCE, "about", "about_text.h")) as f:
+        notice = re.search(r'"(Copyright \(c\) [^"\\]+)', f.read()).group(1)
+    expected = {"FileDescription": "Velmorant", "ProductName": "Velmorant",
+                "CompanyName": installer_wine.publisher(), "LegalCopyright": notice,
+                "FileVersion": version, "ProductVersion": version}
+    wrong = {k: (values.get(k), v) for k, v in expected.items() if values.get(k) != v}
+    check(not wrong, "version strings (found, expected): %r" % wrong)
+    translation = blocks["VarFileInfo"][3][0]
+    check(translation[0] == "Translation"
+          and struct.unpack("<HH", translation[1]) == (0x0419, 1200),
+          "translation %r" % (translation[:2],))
 
 
 def case_prefix():
@@ -322,7 +401,7 @@ def case_fullscreen_draws_ocean():
     """/s opens full screen at the screen's size and draws the ocean; the sky agrees with
     the Linux frame tool's frame of the same size; a key ends it with code 0."""
     with WineSession() as s:
-        proc = s.start("app/velmorant.scr", "/s")
+        proc = s.start("app/Velmorant.scr", "/s")
         shot = s.wait_for_ocean(proc)
         check(s.windows_of(proc)[0] == ("GLFW30", "%dx%d" % SCREEN),
               "window %s, screen %dx%d" % (s.windows_of(proc), *SCREEN))
@@ -381,7 +460,7 @@ def compare_with_frame_tool(s, shot):
 def case_input():
     """Mouse motion and the wheel keep it running; a click ends it with code 0."""
     with WineSession() as s:
-        proc = s.start("app/velmorant.scr", "/s")
+        proc = s.start("app/Velmorant.scr", "/s")
         s.wait_for_ocean(proc)
         for args in (("mousemove", "100", "100"), ("mousemove", "300", "200"),
                      ("click", "4"), ("click", "5"), ("mousemove", "10", "300")):
@@ -397,15 +476,15 @@ def case_guard():
     """A launch without a switch is guarded: a second guarded launch (no switch, /S, -s)
     exits at once with 0 and opens no window; /s is never blocked."""
     with WineSession() as s:
-        first = s.start("app/velmorant.scr")
+        first = s.start("app/Velmorant.scr")
         s.wait_for_ocean(first)
         for args in ((), ("/S",), ("-s",)):
-            second = s.start("app/velmorant.scr", *args)
+            second = s.start("app/Velmorant.scr", *args)
             code = s.finish(second, 30, "second guarded launch %r" % (args,))
             check(code == 0, "second guarded launch %r: exit code %d" % (args, code))
             check(s.windows_of(second) == [] and s.boxes(second) == [],
                   "second guarded launch %r showed %r" % (args, s.events(second)))
-        full = s.start("app/velmorant.scr", "/s")
+        full = s.start("app/Velmorant.scr", "/s")
         s.wait_for_window(full)
         s.still_running(full, 1.0, "/s beside a guarded run")
         # A click ends the /s run, whose window is on top. The first run's full-screen window
@@ -493,7 +572,7 @@ def case_missing_model():
 def case_preview_fails_cleanly():
     """/p with a number that names no window: "Failed to open window", exit code 0."""
     with WineSession() as s:
-        proc = s.start("app/velmorant.scr", "/p", "12345")
+        proc = s.start("app/Velmorant.scr", "/p", "12345")
         expect_boxes(s, proc, [("Debug", lambda t: t == "Failed to open window")], "preview")
 
 
