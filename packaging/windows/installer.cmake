@@ -14,6 +14,9 @@ set(VELMORANT_SETUP ${PROJECT_BINARY_DIR}/velmorant-setup.exe)
 # The installer carries the product without its debugging symbols.
 set(_scr ${PROJECT_BINARY_DIR}/installer/Velmorant.scr)
 add_custom_command(OUTPUT ${_scr}
+  # A fresh folder: makensis matches file names without regard to case, so an older
+  # velmorant.scr beside it would make the name ambiguous.
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${PROJECT_BINARY_DIR}/installer
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/installer
   COMMAND ${CMAKE_STRIP} --strip-debug -o ${_scr} $<TARGET_FILE:velmorant>
   DEPENDS velmorant

@@ -21,7 +21,8 @@ RequestExecutionLevel user
 !include WinMessages.nsh
 
 !define PRODUCT "Velmorant"
-!define SCR_NAME "Velmorant.scr"  ; the name the Screen Saver list shows
+; The Screen Saver list shows a screensaver by its file name.
+!define SCR_NAME "Velmorant.scr"
 !define UNINSTALLER "uninstall.exe"
 !define UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define DESKTOP_KEY "Control Panel\Desktop"
