@@ -1,6 +1,9 @@
 // The ocean pass: builds the scene once and draws each frame.
 #include "gfx/ocean_scene.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "gfx/gl_api.h"
 #include "math/matrix4.h"
 #include "resources/resource_ids.h"
@@ -25,6 +28,53 @@ void OceanScene::setupScene() {
     screenWidthLocation = uniform("screenWidth");
     screenHeightLocation = uniform("screenHeight");
     renderModeLocation = uniform("renderMode");
+    backgroundTextureLocation = uniform("backgroundTexture");
+    registry->use(kProgramName);
+    glapi::glUniform1i(backgroundTextureLocation, 0);  // texture unit 0
+}
+
+std::int32_t OceanScene::scaledSide(std::int32_t side, float scale) {
+    const long scaled = std::lround(static_cast<double>(side) * scale);
+    return static_cast<std::int32_t>(std::clamp<long>(scaled, 1, std::max(side, 1)));
+}
+
+bool OceanScene::prepareScaledTarget(std::int32_t width, std::int32_t height) {
+    using namespace glapi;
+    if (scaledFramebuffer == 0) {
+        glGenTextures(1, &scaledTexture);
+        glGenFramebuffers(1, &scaledFramebuffer);
+    }
+    if (width != scaledWidth || height != scaledHeight) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, scaledTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        // Bilinear, and clamped so the edges do not blend with the opposite side.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindFramebuffer(GL_FRAMEBUFFER, scaledFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaledTexture,
+                               0);
+        scaledWidth = width;
+        scaledHeight = height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, scaledFramebuffer);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void OceanScene::drawPass(std::int32_t width, std::int32_t height, float renderMode) {
+    clock->setViewport(static_cast<float>(width), static_cast<float>(height));
+    glapi::glUniform1f(backgroundTextureSizeLocation, static_cast<float>(kBackgroundTextureSize));
+    glapi::glUniform1f(screenWidthLocation, static_cast<float>(width));
+    glapi::glUniform1f(screenHeightLocation, static_cast<float>(height));
+    glapi::glBindFramebuffer(GL_FRAMEBUFFER,
+                             renderMode == kRenderToTexture ? scaledFramebuffer : 0);
+    glapi::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glapi::glUniform1f(renderModeLocation, renderMode);
+    glapi::glViewport(0, 0, width, height);
+    sky->draw();
 }
 
 void OceanScene::renderFrame(float t) {
@@ -35,20 +85,25 @@ void OceanScene::renderFrame(float t) {
 
     clock->setTime(t);
     camera->setProjection(perspective(50.0f, aspect, 0.1f, 1000.0f));
-    clock->setViewport(static_cast<float>(width), static_cast<float>(height));
     camera->setViewIndex(0);
     sky->setModelMatrix(translation(0.0f, 0.0f, -100.0f));
 
     // Current before the uploads, so the first frame already gets the screen size.
     registry->use(kProgramName);
-    glapi::glUniform1f(backgroundTextureSizeLocation, static_cast<float>(kBackgroundTextureSize));
-    glapi::glUniform1f(screenWidthLocation, static_cast<float>(width));
-    glapi::glUniform1f(screenHeightLocation, static_cast<float>(height));
 
-    glapi::glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glapi::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glapi::glUniform1f(renderModeLocation, kRenderMode);
-    glapi::glViewport(0, 0, width, height);
-
-    sky->draw();
+    const std::int32_t textureWidth = scaledSide(width, renderScale);
+    const std::int32_t textureHeight = scaledSide(height, renderScale);
+    const bool scaled = width > 0 && height > 0 &&
+                        (textureWidth < width || textureHeight < height) &&
+                        prepareScaledTarget(textureWidth, textureHeight);
+    if (!scaled) {
+        drawPass(width, height, kRenderMode);
+        return;
+    }
+    // The texture may not be read while it is drawn into.
+    glapi::glBindTexture(GL_TEXTURE_2D, 0);
+    drawPass(textureWidth, textureHeight, kRenderToTexture);
+    glapi::glActiveTexture(GL_TEXTURE0);
+    glapi::glBindTexture(GL_TEXTURE_2D, scaledTexture);
+    drawPass(width, height, kRenderFromTexture);
 }

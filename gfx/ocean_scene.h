@@ -1,6 +1,8 @@
 // The ocean pass: the whole scene, one full-screen rectangle drawn with "BackgroundProgram".
 // setupScene builds the scene objects once; renderFrame draws one frame into the window's
-// default framebuffer.
+// default framebuffer. At render scale 1 it draws the ocean there directly (render mode 2.5);
+// below 1 it draws the ocean into a texture of the scaled size (mode 0.5) and then spreads
+// that texture over the whole window, filtered bilinearly (mode 1.5).
 #pragma once
 
 #include <cstdint>
@@ -16,7 +18,9 @@ struct OceanScene {
     static constexpr const char* kProgramName = "BackgroundProgram";
     // Sent every frame; the ocean shader declares both without reading them.
     static constexpr std::int32_t kBackgroundTextureSize = 1024;
-    static constexpr float kRenderMode = 2.5f;  // direct render to the screen
+    static constexpr float kRenderMode = 2.5f;         // direct render to the screen
+    static constexpr float kRenderToTexture = 0.5f;    // the ocean into the scaled texture
+    static constexpr float kRenderFromTexture = 1.5f;  // the scaled texture onto the window
 
     const ScreenMetrics* metrics;  // not owned; read at the start of every frame
     std::unique_ptr<ProgramRegistry> registry;
@@ -27,12 +31,33 @@ struct OceanScene {
     std::int32_t screenWidthLocation = -1;
     std::int32_t screenHeightLocation = -1;
     std::int32_t renderModeLocation = -1;
+    std::int32_t backgroundTextureLocation = -1;
+
+    // The share of the window's width and height that the next frame draws the ocean at,
+    // 0 < renderScale <= 1 (the caller keeps it in range).
+    float renderScale = 1.0f;
+    // The scaled frame's texture and the framebuffer object that draws into it; made on the
+    // first scaled frame and resized when the scaled size changes. Zero until then.
+    std::uint32_t scaledTexture = 0;
+    std::uint32_t scaledFramebuffer = 0;
+    std::int32_t scaledWidth = 0;
+    std::int32_t scaledHeight = 0;
 
     explicit OceanScene(const ScreenMetrics* metrics);
 
     // Needs the context current and the GL entry points loaded; a shader that does not compile
     // or a model that does not load ends the process.
     void setupScene();
-    // Draws the frame for time t (seconds) into the back buffer; presenting it is the caller's.
+    // Draws the frame for time t (seconds) into the back buffer at the render scale;
+    // presenting it is the caller's.
     void renderFrame(float t);
+
+    // The size a window side of `side` pixels is drawn at for `scale`: rounded, at least 1.
+    static std::int32_t scaledSide(std::int32_t side, float scale);
+
+  private:
+    // The pass's uploads and draw for one target: the size uniforms carry the size drawn at.
+    void drawPass(std::int32_t width, std::int32_t height, float renderMode);
+    // Makes the scaled texture width x height; false when its framebuffer is not complete.
+    bool prepareScaledTarget(std::int32_t width, std::int32_t height);
 };

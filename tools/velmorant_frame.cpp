@@ -1,5 +1,7 @@
 // Frame tool: draws one frame of the ocean scene offscreen and saves it as a PNG.
-// Usage: velmorant_frame WIDTH HEIGHT TIME OUTPUT.png
+// Usage: velmorant_frame WIDTH HEIGHT TIME OUTPUT.png [SCALE]
+// SCALE (0.5 to 1, default 1) is the render scale: below 1 the frame is drawn at that share of
+// the size and spread over the whole picture, as a window does when its frames run late.
 // It runs the screensaver's own scene code (program from the embedded resources, drawable,
 // ocean pass) in a hidden window; it is not part of the screensaver.
 #include <cerrno>
@@ -43,11 +45,14 @@ int main(int argc, char** argv) {
     int width = 0;
     int height = 0;
     float time = 0.0f;
-    if (argc != 5 || !parseSide(argv[1], &width) || !parseSide(argv[2], &height) ||
-        !parseTime(argv[3], &time)) {
+    float scale = 1.0f;
+    if ((argc != 5 && argc != 6) || !parseSide(argv[1], &width) ||
+        !parseSide(argv[2], &height) || !parseTime(argv[3], &time) ||
+        (argc == 6 && (!parseTime(argv[5], &scale) || scale < 0.5f || scale > 1.0f))) {
         std::fprintf(stderr,
-                     "usage: %s WIDTH HEIGHT TIME OUTPUT.png\n"
-                     "  WIDTH, HEIGHT: 1 to %ld pixels; TIME: seconds (a finite number)\n",
+                     "usage: %s WIDTH HEIGHT TIME OUTPUT.png [SCALE]\n"
+                     "  WIDTH, HEIGHT: 1 to %ld pixels; TIME: seconds (a finite number);\n"
+                     "  SCALE: render scale, 0.5 to 1 (default 1)\n",
                      argc > 0 ? argv[0] : "velmorant_frame", kMaxSide);
         return 2;
     }
@@ -60,6 +65,7 @@ int main(int argc, char** argv) {
     metrics.set(width, height);
     OceanScene scene(&metrics);
     scene.setupScene();
+    scene.renderScale = scale;
     scene.renderFrame(time);
     if (!writePng(argv[4], context.readPixels())) {
         std::fprintf(stderr, "cannot write %s\n", argv[4]);

@@ -10,7 +10,7 @@ uniform float iTime;          // seconds
 uniform float screenWidth;    // pixels
 uniform float screenHeight;   // pixels
 
-uniform sampler2D backgroundTexture;
+uniform sampler2D backgroundTexture;  // the scaled frame, read in render mode 1.5
 uniform float backgroundTextureSize;
 // renderMode bands: 0..1 render to a texture (0.5), 1..2 render from a texture (1.5),
 // 2..3 render directly to the screen (2.5).
@@ -165,6 +165,13 @@ vec3 heightMapTracing(vec3 ori, vec3 dir)
 
 void main()
 {
+    // Render mode 1.5: the frame that mode 0.5 drew into the texture, spread over the
+    // whole window; the size uniforms then carry the window's size.
+    if (renderMode > 1.0 && renderMode < 2.0) {
+        gl_FragColor = texture(backgroundTexture, gl_FragCoord.xy / vec2(screenWidth, screenHeight));
+        return;
+    }
+
     vec2 uv = gl_FragCoord.xy / vec2(screenWidth, screenHeight);
     uv = uv * 2.0 - 1.0;
     uv.x *= screenWidth / screenHeight;

@@ -21,3 +21,11 @@ foreach(arguments "0;54;20" "96;54;nan" "96;54;20;${OUTPUT};extra" "96;x;20" "90
     message(FATAL_ERROR "arguments '${arguments}': exit ${rc}, expected 2 with the usage: ${err}")
   endif()
 endforeach()
+# A render scale outside 0.5 to 1, or no number, is refused the same way.
+foreach(scale 0.4 1.5 nan x)
+  execute_process(COMMAND ${TOOL} 96 54 20 ${OUTPUT} ${scale}
+    RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 60)
+  if(NOT rc STREQUAL "2" OR NOT err MATCHES "usage:" OR EXISTS ${OUTPUT})
+    message(FATAL_ERROR "scale '${scale}': exit ${rc}, expected 2 with the usage: ${err}")
+  endif()
+endforeach()

@@ -1,6 +1,6 @@
 # GL tests: real OpenGL on Mesa; they need $DISPLAY (scripts/test.sh runs them on a private Xvfb).
 velmorant_add_gtest(gfx_gl_tests
-  SOURCES gl_api_test.cpp ocean_scene_test.cpp program_registry_test.cpp
+  SOURCES gl_api_test.cpp ocean_scene_test.cpp program_registry_test.cpp scaled_frame_test.cpp
   LIBS velmorant_offscreen velmorant_resources
   LABELS gl)
 
@@ -42,3 +42,35 @@ add_test(NAME gfx.ShaderSkipDrawsTheSameBytes
           -DDIR=${CMAKE_CURRENT_BINARY_DIR}/same_frames
           -P ${CMAKE_CURRENT_SOURCE_DIR}/expect_same_frames.cmake)
 set_tests_properties(gfx.ShaderSkipDrawsTheSameBytes PROPERTIES LABELS gl)
+
+# Render mode 2.5 draws exactly what the shader drew before it could read the scaled texture:
+# the frame tool built with the shipped text less its render-mode-1.5 block must draw the same
+# bytes. The reference text is cut from the shipped one when CMake runs (and again whenever the
+# shader changes), so it follows every other change to the shader.
+set(shipped_fragment ${PROJECT_SOURCE_DIR}/resources/shaders/background.frag)
+set(direct_only_script ${CMAKE_CURRENT_SOURCE_DIR}/direct_only_shader.py)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${shipped_fragment} ${direct_only_script})
+set(direct_only_dir ${CMAKE_CURRENT_BINARY_DIR}/direct_only)
+file(MAKE_DIRECTORY ${direct_only_dir})
+execute_process(
+  COMMAND ${VELMORANT_PYTHON} ${direct_only_script} ${shipped_fragment}
+          ${direct_only_dir}/background_direct_only.frag
+  RESULT_VARIABLE cut_result ERROR_VARIABLE cut_error)
+if(NOT cut_result EQUAL 0)
+  message(FATAL_ERROR "${cut_error}")
+endif()
+file(WRITE ${direct_only_dir}/direct_only.rc
+  "#include \"${PROJECT_SOURCE_DIR}/resources/resource_ids.h\"\n"
+  "IDR_BACKGROUND_FRAGMENT TEXTFILE \"background_direct_only.frag\"\n"
+  "IDR_BACKGROUND_VERTEX   TEXTFILE \"${PROJECT_SOURCE_DIR}/resources/shaders/background.vert\"\n"
+  "IDR_RECTANGLE_MTL       TEXTFILE \"${PROJECT_SOURCE_DIR}/resources/models/rectangle_object.mtl\"\n"
+  "IDR_RECTANGLE_OBJ       TEXTFILE \"${PROJECT_SOURCE_DIR}/resources/models/rectangle_object.obj\"\n")
+velmorant_embed_resources(gfx_direct_only_resources ${direct_only_dir}/direct_only.rc)
+velmorant_add_frame_tool(gfx_direct_only_frame gfx_direct_only_resources)
+add_test(NAME gfx.TextureModesLeaveTheDirectRenderByteEqual
+  COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:velmorant_frame>
+          -DREFERENCE_TOOL=$<TARGET_FILE:gfx_direct_only_frame>
+          -DDIR=${CMAKE_CURRENT_BINARY_DIR}/direct_only_frames
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/expect_same_frames.cmake)
+set_tests_properties(gfx.TextureModesLeaveTheDirectRenderByteEqual PROPERTIES LABELS gl)
