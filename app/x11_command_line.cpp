@@ -94,6 +94,9 @@ X11Launch parseX11CommandLine(int argc, const char* const* args, const char* hos
         } else if (isOneOf(arg, "-root", "--root")) {
             root = true;
             continue;
+        } else if (isOneOf(arg, "-fps", "--fps")) {
+            launch.fps = true;
+            continue;
         } else {
             if (!launch.commandLine.empty()) {
                 launch.commandLine += ' ';
@@ -152,6 +155,8 @@ const char* x11Usage() {
            "                     back by another run; wins over every switch\n"
            "  -root, --root      full screen like /s, unless a window is given by -window-id\n"
            "                     or XSCREENSAVER_WINDOW\n"
+           "  -fps, --fps        once a second, print the frame rate, the render scale and the\n"
+           "                     GPU time per frame on standard error\n"
            "  -h, --help         print this help and exit\n"
            "  --version          print the version and exit\n"
            "\n"

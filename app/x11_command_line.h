@@ -23,13 +23,16 @@ struct X11Launch {
     LaunchOptions options{LaunchMode::Unspecified, 0};
     std::string commandLine;  // the arguments that are not X11 options, joined by spaces
     std::string error;        // UsageError: one line without the trailing newline
+    // -fps/--fps: once a second, a line on standard error with the frame rate, the render
+    // scale and the GPU time per frame.
+    bool fps = false;
 };
 
 // `args` are the arguments after the program name; `hostFromEnvironment` is the value
 // of XSCREENSAVER_WINDOW (null when unset). Pure function of its inputs.
 //
 // Options: -h/--help and --version (anywhere; help wins); -window-id ID, --window-id ID
-// or --window-id=ID; -root/--root. A window id is decimal or 0x-prefixed hex, nonzero and
+// or --window-id=ID; -root/--root; -fps/--fps. A window id is decimal or 0x-prefixed hex, nonzero and
 // at most 32 bits. Every other argument is kept for the text parse.
 //
 // Which launch follows, first rule that applies:

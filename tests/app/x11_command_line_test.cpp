@@ -19,6 +19,7 @@ struct X11Case {
     platform::NativeWindow hostWindow;  // when direct
     const char* commandLine;            // when Run and not direct
     const char* error;                  // a part of the UsageError text
+    bool fps = false;                   // when Run
 };
 
 std::ostream& operator<<(std::ostream& out, const X11Case& c) {
@@ -56,6 +57,12 @@ const X11Case kCases[] = {
     {{"--window-id=0XaBc"}, nullptr, Run, true, P, 0xabc, "", ""},
     {{"-window-id", "0xFFFFFFFF"}, nullptr, Run, true, P, 0xFFFFFFFF, "", ""},
     {{"/c", "-window-id", "7", "/s"}, "0x99", Run, true, P, 7, "", ""},
+    // -fps/--fps anywhere: the frame report, whatever the launch; it is no switch text.
+    {{"-fps"}, nullptr, Run, false, U, 0, "", "", true},
+    {{"/s", "--fps"}, nullptr, Run, false, U, 0, "/s", "", true},
+    {{"-root", "-fps"}, nullptr, Run, true, S, 0, "", "", true},
+    {{"--fps", "-window-id", "9"}, nullptr, Run, true, P, 9, "", "", true},
+    {{"---fps", "-FPS"}, nullptr, Run, false, U, 0, "---fps -FPS", ""},
     {{"-window-id", "7", "--window-id", "8", "-root"}, nullptr, Run, true, P, 8, "", ""},
     // Malformed ids are usage errors, never a run somewhere else.
     {{"-window-id"}, nullptr, Bad, false, U, 0, "", "-window-id needs a window id"},
@@ -100,6 +107,7 @@ TEST_P(X11CommandLine, Parses) {
         return;
     }
     EXPECT_EQ(launch.direct, c.direct);
+    EXPECT_EQ(launch.fps, c.fps);
     if (c.direct) {
         EXPECT_EQ(launch.options.mode, c.mode);
         EXPECT_EQ(launch.options.hostWindow, c.hostWindow);
@@ -113,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, X11CommandLine, ::testing::ValuesIn(kCases));
 TEST(X11CommandLine, UsageNamesEveryOptionAndVersionLine) {
     const std::string usage = x11Usage();
     for (const char* word : {"/s", "/p", "/c", "-window-id", "--window-id", "-root", "--root",
-                             "--help", "--version", "XSCREENSAVER_WINDOW"}) {
+                             "-fps", "--fps", "--help", "--version", "XSCREENSAVER_WINDOW"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(usage.back(), '\n');
