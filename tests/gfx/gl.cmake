@@ -32,16 +32,23 @@ add_test(NAME gfx.FrameToolWritesAPng
           -P ${CMAKE_CURRENT_SOURCE_DIR}/expect_frame_png.cmake)
 set_tests_properties(gfx.FrameToolWritesAPng PROPERTIES LABELS gl)
 
-# The shipped fragment shader skips the sea's work where the sea cannot show; the frame tool
-# built with the text that does that work for every pixel must draw the very same bytes.
-velmorant_embed_resources(gfx_full_cost_resources ${CMAKE_CURRENT_SOURCE_DIR}/data/full_cost.rc)
-velmorant_add_frame_tool(gfx_full_cost_frame gfx_full_cost_resources)
-add_test(NAME gfx.ShaderSkipDrawsTheSameBytes
-  COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:velmorant_frame>
-          -DREFERENCE_TOOL=$<TARGET_FILE:gfx_full_cost_frame>
-          -DDIR=${CMAKE_CURRENT_BINARY_DIR}/same_frames
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/expect_same_frames.cmake)
-set_tests_properties(gfx.ShaderSkipDrawsTheSameBytes PROPERTIES LABELS gl)
+# velmorant_add_same_frames_test(<name> <rc-file>): the frame tool built again with the
+# resources of <rc-file> must draw the very same bytes as the shipped one.
+function(velmorant_add_same_frames_test name rc_file)
+  velmorant_embed_resources(gfx_${name}_resources ${rc_file})
+  velmorant_add_frame_tool(gfx_${name}_frame gfx_${name}_resources)
+  add_test(NAME gfx.${name}
+    COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:velmorant_frame>
+            -DREFERENCE_TOOL=$<TARGET_FILE:gfx_${name}_frame>
+            -DDIR=${CMAKE_CURRENT_BINARY_DIR}/${name}_frames
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/expect_same_frames.cmake)
+  set_tests_properties(gfx.${name} PROPERTIES LABELS gl)
+endfunction()
+
+# The shipped fragment shader skips the sea's work where the sea cannot show; the text that
+# does that work for every pixel draws the same bytes.
+velmorant_add_same_frames_test(ShaderSkipDrawsTheSameBytes
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/full_cost.rc)
 
 # Render mode 2.5 draws exactly what the shader drew before it could read the scaled texture:
 # the frame tool built with the shipped text less its render-mode-1.5 block must draw the same
@@ -66,11 +73,5 @@ file(WRITE ${direct_only_dir}/direct_only.rc
   "IDR_BACKGROUND_VERTEX   TEXTFILE \"${PROJECT_SOURCE_DIR}/resources/shaders/background.vert\"\n"
   "IDR_RECTANGLE_MTL       TEXTFILE \"${PROJECT_SOURCE_DIR}/resources/models/rectangle_object.mtl\"\n"
   "IDR_RECTANGLE_OBJ       TEXTFILE \"${PROJECT_SOURCE_DIR}/resources/models/rectangle_object.obj\"\n")
-velmorant_embed_resources(gfx_direct_only_resources ${direct_only_dir}/direct_only.rc)
-velmorant_add_frame_tool(gfx_direct_only_frame gfx_direct_only_resources)
-add_test(NAME gfx.TextureModesLeaveTheDirectRenderByteEqual
-  COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:velmorant_frame>
-          -DREFERENCE_TOOL=$<TARGET_FILE:gfx_direct_only_frame>
-          -DDIR=${CMAKE_CURRENT_BINARY_DIR}/direct_only_frames
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/expect_same_frames.cmake)
-set_tests_properties(gfx.TextureModesLeaveTheDirectRenderByteEqual PROPERTIES LABELS gl)
+velmorant_add_same_frames_test(TextureModesLeaveTheDirectRenderByteEqual
+  ${direct_only_dir}/direct_only.rc)
