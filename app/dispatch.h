@@ -1,14 +1,17 @@
-// What the entry point does after start: parse, guard, then the About window or the run.
+// What the shared main does after start: parse, guard, then the About window or the run.
 #pragma once
+
+#include <functional>
 
 #include "app/launch_options.h"
 
-// The three things the dispatch hands over to; the entry point passes the real ones
-// (platform::acquireSingleInstance, the About window, the screensaver run), tests pass fakes.
+// The three things the dispatch hands over to; the shared main passes the real ones
+// (platform::acquireSingleInstance, the About window, the screensaver run with its hooks),
+// tests pass fakes.
 struct LaunchHandoffs {
     bool (*acquireSingleInstance)();
     void (*runAboutWindow)(void* moduleInstance, int showCode);
-    void (*runScreensaver)(LaunchOptions* options);
+    std::function<void(LaunchOptions* options)> runScreensaver;
 };
 
 // Parses `commandLine` into the process-wide LaunchOptions (see launchOptions()), then:

@@ -1,6 +1,7 @@
 # The screensaver executable: window, main loop and entry point on top of the
 # launch logic, the About window, the drawing code and the embedded resources.
 add_library(velmorant_app_run STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/velmorant_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screensaver_app.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_loop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/extra_monitors.cpp
@@ -14,19 +15,30 @@ if(EXISTS ${VELMORANT_GLFW_ADOPT})
 endif()
 target_include_directories(velmorant_app_run PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(velmorant_app_run PUBLIC
-  velmorant_app_core velmorant_gfx velmorant_platform glfw)
+  velmorant_app_core velmorant_about velmorant_gfx velmorant_platform glfw)
 velmorant_warnings(velmorant_app_run)
 
-# velmorant_add_screensaver(<target> <resources>): the screensaver linked with a resource
-# library; the Windows tests build variants with broken resources this way.
+# velmorant_add_screensaver(<target> <resources> [ENTRY <source>]): the screensaver linked with
+# a resource library; the Windows tests build variants with broken resources this way. ENTRY
+# replaces the product's entry point with a test build's own, which passes its hooks to
+# velmorantMain.
 function(velmorant_add_screensaver target resources)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "ENTRY" "")
+  if(WIN32)
+    set(entry ${PROJECT_SOURCE_DIR}/app/win_main.cpp)
+  else()
+    set(entry ${PROJECT_SOURCE_DIR}/app/main.cpp)
+  endif()
+  if(arg_ENTRY)
+    set(entry ${arg_ENTRY})
+  endif()
   if(WIN32)
     # A .scr: a GUI-subsystem program (WinMain) that needs no DLL beyond the system's.
-    add_executable(${target} WIN32 ${PROJECT_SOURCE_DIR}/app/win_main.cpp)
+    add_executable(${target} WIN32 ${entry})
     set_target_properties(${target} PROPERTIES SUFFIX ".scr")
     target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
   else()
-    add_executable(${target} ${PROJECT_SOURCE_DIR}/app/main.cpp)
+    add_executable(${target} ${entry})
   endif()
   target_link_libraries(${target} PRIVATE
     velmorant_app_run velmorant_app_core velmorant_about velmorant_gfx ${resources}

@@ -3,8 +3,6 @@
 
 #include "app/screensaver_app.h"
 
-ExtraMonitors* extraMonitors = nullptr;
-
 namespace {
 
 void onExtraWindowSize(GLFWwindow* window, int width, int height) {
@@ -15,8 +13,12 @@ void onExtraWindowSize(GLFWwindow* window, int width, int height) {
 }
 
 void onMonitor(GLFWmonitor* monitor, int event) {
-    if (event == GLFW_DISCONNECTED && extraMonitors != nullptr) {
-        extraMonitors->monitorDisconnected(monitor);
+    if (event != GLFW_DISCONNECTED) {
+        return;
+    }
+    auto* extras = static_cast<ExtraMonitors*>(glfwGetMonitorUserPointer(monitor));
+    if (extras != nullptr) {
+        extras->monitorDisconnected(monitor);
     }
 }
 
@@ -71,10 +73,22 @@ ExtraMonitors::ExtraMonitors(GLFWwindow* primary) : primaryWindow(primary) {
         }
         std::unique_ptr<ExtraMonitorWindow> extra = openOn(monitors[i]);
         if (extra != nullptr) {
+            glfwSetMonitorUserPointer(monitors[i], this);
             windows.push_back(std::move(extra));
         }
     }
     glfwMakeContextCurrent(primaryWindow);
+}
+
+ExtraMonitors::~ExtraMonitors() {
+    for (const auto& extra : windows) {
+        if (extra->monitor != nullptr) {
+            glfwSetMonitorUserPointer(extra->monitor, nullptr);
+        }
+        if (extra->window != nullptr) {
+            glfwSetWindowUserPointer(extra->window, nullptr);
+        }
+    }
 }
 
 void ExtraMonitors::monitorDisconnected(GLFWmonitor* monitor) {
@@ -108,13 +122,13 @@ void ExtraMonitors::drawFrame(float t) {
     }
 }
 
-ExtraMonitors* openExtraMonitors(GLFWwindow* primary) {
+std::unique_ptr<ExtraMonitors> openExtraMonitors(GLFWwindow* primary) {
     int count = 0;
     glfwGetMonitors(&count);
     if (count < 2) {
         return nullptr;
     }
-    extraMonitors = new ExtraMonitors(primary);
+    auto extras = std::make_unique<ExtraMonitors>(primary);
     glfwSetMonitorCallback(onMonitor);
-    return extraMonitors;
+    return extras;
 }

@@ -34,6 +34,10 @@ struct ExtraMonitors {
     // primary window's context current again. A monitor whose window cannot be opened is
     // left out; the run goes on.
     explicit ExtraMonitors(GLFWwindow* primary);
+    // Leaves the windows open; only unhooks them (and their monitors) from this object.
+    ~ExtraMonitors();
+    ExtraMonitors(const ExtraMonitors&) = delete;
+    ExtraMonitors& operator=(const ExtraMonitors&) = delete;
 
     // Closes the windows of disconnected monitors, then draws one frame for time `t` on
     // each remaining window and presents it. A close request on one of them is passed on to
@@ -41,7 +45,8 @@ struct ExtraMonitors {
     // current again on return.
     void drawFrame(float t);
 
-    // Marks the window on `monitor` for closing; called by GLFW's monitor callback.
+    // Marks the window on `monitor` for closing; called by GLFW's monitor callback, which
+    // finds this object through the user pointer of each monitor it covers.
     void monitorDisconnected(GLFWmonitor* monitor);
 
     std::size_t openCount() const { return windows.size(); }
@@ -49,7 +54,4 @@ struct ExtraMonitors {
 
 // Opens the extra windows of a full-screen run and hooks them into the monitor callback.
 // Null (nothing opened) when there is no other monitor.
-ExtraMonitors* openExtraMonitors(GLFWwindow* primary);
-
-// The run's extra windows, or null; set by openExtraMonitors and never destroyed.
-extern ExtraMonitors* extraMonitors;
+std::unique_ptr<ExtraMonitors> openExtraMonitors(GLFWwindow* primary);

@@ -7,8 +7,6 @@
 
 #include "platform/platform.h"
 
-FramePacingSeam framePacingSeam;
-
 namespace {
 
 int primaryRefreshHz() {
@@ -46,14 +44,15 @@ FramePacer::Clock::duration FramePacer::waitAfterSwap(Clock::time_point now) {
     return wait;
 }
 
-void paceFrame() {
-    static FramePacer pacer(primaryRefreshHz());
-    const FramePacer::Clock::duration wait = pacer.waitAfterSwap(FramePacer::Clock::now());
-    if (wait > FramePacer::Clock::duration::zero() && framePacingSeam.waits) {
+void paceFrame(std::optional<FramePacer>& pacer, const PacingHooks& hooks) {
+    if (!pacer) {
+        pacer.emplace(primaryRefreshHz());
+    }
+    const FramePacer::Clock::duration wait = pacer->waitAfterSwap(FramePacer::Clock::now());
+    if (wait > FramePacer::Clock::duration::zero() && hooks.waits) {
         platform::waitSeconds(std::chrono::duration<double>(wait).count());
     }
-    if (framePacingSeam.framePaced != nullptr) {
-        framePacingSeam.framePaced(pacer.frames,
-                                   std::chrono::duration<double>(pacer.period).count());
+    if (hooks.framePaced != nullptr) {
+        hooks.framePaced(pacer->frames, std::chrono::duration<double>(pacer->period).count());
     }
 }

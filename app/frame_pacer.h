@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 struct FramePacer {
     using Clock = std::chrono::steady_clock;
@@ -36,14 +37,15 @@ struct FramePacer {
     Clock::duration waitAfterSwap(Clock::time_point now);
 };
 
-// Called by the main loop right after each buffer swap: the first call reads the primary
-// monitor's refresh rate; every call waits as the pacer says.
-void paceFrame();
-
-// For test and benchmark builds of the executable, which link an object that sets it before
-// main runs; the screensaver leaves it as it is.
-struct FramePacingSeam {
+// What a test or benchmark build may set for the pacer (see RunHooks): a report after each
+// paced frame (the frames paced so far and the refresh period in seconds), and whether the
+// pacer really waits.
+struct PacingHooks {
     void (*framePaced)(std::uint64_t frames, double periodSeconds) = nullptr;
     bool waits = true;
 };
-extern FramePacingSeam framePacingSeam;
+
+// Called by the main loop right after each buffer swap: the first call makes `pacer` from the
+// primary monitor's refresh rate; every call waits as the pacer says (unless `hooks.waits` is
+// off), then reports the frame to `hooks.framePaced` when there is one.
+void paceFrame(std::optional<FramePacer>& pacer, const PacingHooks& hooks);

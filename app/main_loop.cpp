@@ -4,52 +4,47 @@
 
 #include <GLFW/glfw3.h>
 
-#include "app/extra_monitors.h"
-#include "app/frame_pacer.h"
 #include "app/screensaver_app.h"
 #include "platform/platform.h"
 
-OceanScene* oceanScene = nullptr;
-MainLoopInputs mainLoopInputs;
-void (*frameDrawnHook)(unsigned long frameNumber) = nullptr;
-
-void updateFrame() {
+void updateFrame(ScreensaverRun& run) {
     const float t = static_cast<float>(glfwGetTime());
-    oceanScene->renderFrame(t);
+    run.scene->renderFrame(t);
 }
 
-void runMainLoop() {
+void runMainLoop(ScreensaverRun& run) {
     GLFWwindow* window = screensaverApp->window;
     const LaunchOptions* options = screensaverApp->options;
+    const RunHooks& hooks = run.hooks;
 
-    oceanScene = new OceanScene(&screenMetrics);
-    oceanScene->setupScene();
+    run.scene = std::make_unique<OceanScene>(&screenMetrics);
+    run.scene->setupScene();
     if (options->mode != LaunchMode::Preview) {
-        openExtraMonitors(window);  // the other monitors of a full-screen run
+        run.extraMonitors = openExtraMonitors(window);  // the other monitors of a full-screen run
     }
 
     bool running = true;
     unsigned long frameNumber = 0;
     while (running) {
-        updateFrame();
+        updateFrame(run);
         ++frameNumber;
-        if (frameDrawnHook != nullptr) {
-            frameDrawnHook(frameNumber);
+        if (hooks.frameDrawn != nullptr) {
+            hooks.frameDrawn(frameNumber);
         }
         glfwSwapBuffers(window);
-        if (extraMonitors != nullptr) {
-            extraMonitors->drawFrame(static_cast<float>(glfwGetTime()));
+        if (run.extraMonitors != nullptr) {
+            run.extraMonitors->drawFrame(static_cast<float>(glfwGetTime()));
         }
-        paceFrame();
+        paceFrame(run.pacer, hooks.pacing);
         glfwPollEvents();  // the input callbacks may end the process in here
-        if (mainLoopInputs.getKey(window, GLFW_KEY_ESCAPE) != GLFW_RELEASE) {
+        if (hooks.inputs.getKey(window, GLFW_KEY_ESCAPE) != GLFW_RELEASE) {
             running = false;
         }
-        if (mainLoopInputs.windowShouldClose(window) == 1) {
+        if (hooks.inputs.windowShouldClose(window) == 1) {
             running = false;
         }
         if (options->mode == LaunchMode::Preview) {
-            if (!mainLoopInputs.isHostWindowEnabled(options->hostWindow)) {
+            if (!hooks.inputs.isHostWindowEnabled(options->hostWindow)) {
                 return;  // the host disabled or destroyed its preview window
             }
             platform::fitPreviewWindow(screensaverApp->previewWindow, options->hostWindow);

@@ -66,5 +66,6 @@ void applyWindowSizeRule(const WindowSizeInputs& inputs, ScreenMetrics* metrics)
 // The process-wide drawing size, kept current by the window-size callback.
 extern ScreenMetrics screenMetrics;
 
-// The one ScreensaverApp, published by the entry point before the main loop runs.
+// The one ScreensaverApp, published by the shared main (velmorantMain) before the main loop
+// runs.
 extern ScreensaverApp* screensaverApp;

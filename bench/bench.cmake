@@ -16,9 +16,5 @@ add_executable(velmorant_bare_window ${CMAKE_CURRENT_SOURCE_DIR}/bare_window.cpp
 target_link_libraries(velmorant_bare_window PRIVATE glfw)
 velmorant_warnings(velmorant_bare_window)
 
-add_executable(velmorant_unpaced_report ${PROJECT_SOURCE_DIR}/app/main.cpp
-  ${PROJECT_SOURCE_DIR}/tests/e2e/frame_report.cpp ${CMAKE_CURRENT_SOURCE_DIR}/unpaced.cpp)
-target_link_libraries(velmorant_unpaced_report PRIVATE
-  velmorant_app_run velmorant_app_core velmorant_about velmorant_gfx velmorant_resources
-  velmorant_platform glfw)
-velmorant_warnings(velmorant_unpaced_report)
+velmorant_add_screensaver(velmorant_unpaced_report velmorant_resources
+  ENTRY ${CMAKE_CURRENT_SOURCE_DIR}/unpaced.cpp)

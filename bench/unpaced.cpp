@@ -1,11 +1,12 @@
-// Linked into the benchmark's unpaced build of the screensaver: the frame pacer still counts
-// and reports frames but never waits, as the loop ran before it had a pacer.
-#include "app/frame_pacer.h"
+// The entry point of the benchmark's unpaced build of the screensaver: the frame pacer still
+// counts and reports frames (see tests/e2e/frame_report.h) but never waits, as the loop ran
+// before it had a pacer.
+#include "app/velmorant_main.h"
+#include "tests/e2e/frame_report.h"
 
-namespace {
-
-struct DisablePacing {
-    DisablePacing() { framePacingSeam.waits = false; }
-} disablePacing;
-
-}  // namespace
+int main(int argc, char** argv) {
+    RunHooks hooks;
+    hooks.pacing.framePaced = reportFrame;
+    hooks.pacing.waits = false;
+    return velmorantMain(EntryArgs::fromArguments(argc, argv), hooks);
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ TEST(ExtraMonitorsOnTwoMonitors, OpenDrawPaceOnceAndCloseOnDisconnect) {
 
     calls().clear();
     glfw_spy::recording = true;
-    ExtraMonitors* extras = openExtraMonitors(app.window);
+    const std::unique_ptr<ExtraMonitors> extras = openExtraMonitors(app.window);
     glfw_spy::recording = false;
     ASSERT_NE(extras, nullptr);
     ASSERT_EQ(extras->openCount(), 1u);

@@ -231,10 +231,10 @@ TEST(MainLoopOnX, EachExitEndsTheLoopAfterTheFrameInWhichItIsSeen) {
     ScreensaverApp app(&options);
     ASSERT_NE(app.window, nullptr);
     screensaverApp = &app;
-    const MainLoopInputs original = mainLoopInputs;
-    mainLoopInputs.getKey = fakeGetKey;
-    mainLoopInputs.windowShouldClose = fakeWindowShouldClose;
-    mainLoopInputs.isHostWindowEnabled = fakeIsHostWindowEnabled;
+    RunHooks hooks;
+    hooks.inputs.getKey = fakeGetKey;
+    hooks.inputs.windowShouldClose = fakeWindowShouldClose;
+    hooks.inputs.isHostWindowEnabled = fakeIsHostWindowEnabled;
     installGlSpies();
 
     for (const Case& c : cases) {
@@ -244,11 +244,10 @@ TEST(MainLoopOnX, EachExitEndsTheLoopAfterTheFrameInWhichItIsSeen) {
         screenMetrics.set(32, 18);  // small frames keep software GL quick
         keyChecks = closeChecks = hostChecks = 0;
         calls().clear();
+        ScreensaverRun run(hooks);
         glfw_spy::recording = true;
-        runMainLoop();
+        runMainLoop(run);
         glfw_spy::recording = false;
-        delete oceanScene;
-        oceanScene = nullptr;
 
         // Per frame: draw, present, poll, then the exit tests in their order. Escape and the
         // close flag end the loop after the frame's remaining checks; the host check last.
@@ -270,7 +269,6 @@ TEST(MainLoopOnX, EachExitEndsTheLoopAfterTheFrameInWhichItIsSeen) {
     glapi::glFrontFace = realFrontFace;
     glapi::glDisable = realDisable;
     glapi::glDrawElements = realDrawElements;
-    mainLoopInputs = original;
     screensaverApp = nullptr;
 }
 

@@ -1,23 +1,11 @@
-// Linked into a test build of the screensaver: reports every paced frame on standard error as
-// "frame <count> <refresh period s> <monotonic time s>", so a test can count the frames of the
-// real loop.
-#include <chrono>
-#include <cstdio>
+// The entry point of a test build of the screensaver that reports every paced frame on
+// standard error (see frame_report.h), so a test can count the frames of the real loop.
+#include "tests/e2e/frame_report.h"
 
-#include "app/frame_pacer.h"
+#include "app/velmorant_main.h"
 
-namespace {
-
-void reportFrame(std::uint64_t frames, double periodSeconds) {
-    const double now = std::chrono::duration<double>(
-                           std::chrono::steady_clock::now().time_since_epoch())
-                           .count();
-    std::fprintf(stderr, "frame %llu %.9f %.6f\n", static_cast<unsigned long long>(frames),
-                 periodSeconds, now);
+int main(int argc, char** argv) {
+    RunHooks hooks;
+    hooks.pacing.framePaced = reportFrame;
+    return velmorantMain(EntryArgs::fromArguments(argc, argv), hooks);
 }
-
-struct InstallReport {
-    InstallReport() { framePacingSeam.framePaced = reportFrame; }
-} installReport;
-
-}  // namespace

@@ -1,13 +1,15 @@
-// Linked only into a test build of the screensaver: reads frame 3 back from the back buffer,
+// The entry point of a test build of the screensaver: reads frame 3 back from the back buffer,
 // at the drawing size the program uses, and writes it as a binary PPM (top row first) to the
 // file named by VELMORANT_READBACK_FILE. Proves what a preview draws where the screen cannot
 // show it.
+#include <windows.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "app/main_loop.h"
 #include "app/screensaver_app.h"
+#include "app/velmorant_main.h"
 #include "gfx/gl_api.h"
 
 namespace {
@@ -39,7 +41,11 @@ void readBack(unsigned long frameNumber) {
     std::fclose(file);
 }
 
-// Installed before the entry point runs.
-const bool installed = (frameDrawnHook = readBack, true);
-
 }  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPSTR commandLine,
+                   int showCode) {
+    RunHooks hooks;
+    hooks.frameDrawn = readBack;
+    return velmorantMain(EntryArgs::fromCommandLine(commandLine, instance, showCode), hooks);
+}

@@ -1,0 +1,25 @@
+// What a build of the screensaver may watch or replace in a run: given to velmorantMain at
+// start and kept by the run. The product passes RunHooks{} (nothing watched, the real inputs);
+// test and benchmark builds link a small entry point of their own that passes theirs.
+#pragma once
+
+#include <GLFW/glfw3.h>
+
+#include "app/frame_pacer.h"
+#include "platform/platform.h"
+
+// What the loop reads after each poll to decide whether to go on: the key state, the
+// window's close flag and, in a preview run, the host window's state.
+struct MainLoopInputs {
+    int (*getKey)(GLFWwindow* window, int key) = glfwGetKey;
+    int (*windowShouldClose)(GLFWwindow* window) = glfwWindowShouldClose;
+    bool (*isHostWindowEnabled)(platform::NativeWindow window) = platform::isHostWindowEnabled;
+};
+
+struct RunHooks {
+    // Called after each frame has been drawn into the back buffer, before the swap, with the
+    // frame's number (the first frame is 1).
+    void (*frameDrawn)(unsigned long frameNumber) = nullptr;
+    MainLoopInputs inputs;
+    PacingHooks pacing;
+};

@@ -1,0 +1,25 @@
+// One screensaver run's own state, in one place: the hooks it was started with, the ocean
+// scene of the primary window, the windows on the other monitors and the frame pacer. The
+// window and context it draws into are the process-wide ScreensaverApp's. Per-window state
+// that later parts of the loop keep between frames belongs here too.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "app/extra_monitors.h"
+#include "app/frame_pacer.h"
+#include "app/run_hooks.h"
+#include "gfx/ocean_scene.h"
+
+struct ScreensaverRun {
+    RunHooks hooks;
+    // Made by runMainLoop once the window and context exist.
+    std::unique_ptr<OceanScene> scene;
+    // A full-screen run's windows on the other monitors; null when there are none.
+    std::unique_ptr<ExtraMonitors> extraMonitors;
+    // Made after the first swap, from the primary monitor's refresh rate then.
+    std::optional<FramePacer> pacer;
+
+    explicit ScreensaverRun(const RunHooks& runHooks) : hooks(runHooks) {}
+};
