@@ -6,6 +6,7 @@ add_library(velmorant_app_run STATIC
   ${CMAKE_CURRENT_LIST_DIR}/main_loop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/extra_monitors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_pacer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_scale.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_icon_data.cpp)
 # Adopting the preview host's window: on Win32 it belongs to GLFW's own window code (the
 # library built with that addition provides it); elsewhere a file of ours stands in.

@@ -45,6 +45,7 @@ std::unique_ptr<ExtraMonitorWindow> openOn(GLFWmonitor* monitor) {
     glfwSetInputMode(extra->window, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
     extra->scene = std::make_unique<OceanScene>(&extra->metrics);
     extra->scene->setupScene();
+    extra->scale.init();
     return extra;
 }
 
@@ -99,7 +100,7 @@ void ExtraMonitors::monitorDisconnected(GLFWmonitor* monitor) {
     }
 }
 
-void ExtraMonitors::drawFrame(float t) {
+void ExtraMonitors::drawFrame(float t, double periodSeconds, bool adaptiveScale) {
     for (auto it = windows.begin(); it != windows.end();) {
         if ((*it)->monitor == nullptr) {
             close(it->get());
@@ -114,7 +115,7 @@ void ExtraMonitors::drawFrame(float t) {
             glfwSetWindowShouldClose(primaryWindow, GLFW_TRUE);
         }
         glfwMakeContextCurrent(extra->window);
-        extra->scene->renderFrame(t);
+        extra->scale.drawFrame(*extra->scene, t, periodSeconds, adaptiveScale);
         glfwSwapBuffers(extra->window);
     }
     if (!windows.empty()) {

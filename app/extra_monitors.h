@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/window_scale.h"
 #include "gfx/ocean_scene.h"
 #include "math/screen_metrics.h"
 
@@ -24,6 +25,7 @@ struct ExtraMonitorWindow {
     GLFWwindow* window = nullptr;
     ScreenMetrics metrics;  // kept current by the window's size callback
     std::unique_ptr<OceanScene> scene;
+    WindowScale scale;  // this window's own render scale
 };
 
 struct ExtraMonitors {
@@ -40,10 +42,11 @@ struct ExtraMonitors {
     ExtraMonitors& operator=(const ExtraMonitors&) = delete;
 
     // Closes the windows of disconnected monitors, then draws one frame for time `t` on
-    // each remaining window and presents it. A close request on one of them is passed on to
+    // each remaining window, at that window's render scale, and presents it. A close request on one of them is passed on to
     // the primary window, whose close flag ends the loop. The primary window's context is
     // current again on return.
-    void drawFrame(float t);
+    // `periodSeconds` and `adaptiveScale` as for WindowScale::drawFrame.
+    void drawFrame(float t, double periodSeconds, bool adaptiveScale);
 
     // Marks the window on `monitor` for closing; called by GLFW's monitor callback, which
     // finds this object through the user pointer of each monitor it covers.

@@ -32,19 +32,19 @@ std::string formatFpsLine(double framesPerSecond, const std::vector<FpsReport::W
     return line + "\n";
 }
 
-std::string FpsReport::frame(double nowSeconds, const std::vector<Window>& windows) {
+bool FpsReport::frame(double nowSeconds, double* framesPerSecond) {
     if (startSeconds < 0) {
         startSeconds = nowSeconds;
         frames = 0;
-        return std::string();
+        return false;
     }
     ++frames;
     const double elapsed = nowSeconds - startSeconds;
     if (elapsed < kIntervalSeconds) {
-        return std::string();
+        return false;
     }
-    const std::string line = formatFpsLine(frames / elapsed, windows);
+    *framesPerSecond = frames / elapsed;
     startSeconds = nowSeconds;
     frames = 0;
-    return line;
+    return true;
 }

@@ -17,11 +17,12 @@ struct FpsReport {
     int frames = 0;            // loop frames in it
 
     // Counts one loop frame at `nowSeconds`. When a second or more has passed since the
-    // first frame of the current one, returns the line for it (with its newline) and starts
-    // the next; otherwise an empty text. `windows` lists the primary window first.
-    std::string frame(double nowSeconds, const std::vector<Window>& windows);
+    // current one began, gives its frames per second, starts the next and returns true: a
+    // line is due.
+    bool frame(double nowSeconds, double* framesPerSecond);
 };
 
+// The line (with its newline), the primary window first:
 // "14.2 fps, scale 0.500, GPU 68.31 ms/frame", and for each further window
 // "; monitor N: scale S, GPU G ms/frame"; "GPU -" for a window with no measurement.
 std::string formatFpsLine(double framesPerSecond, const std::vector<FpsReport::Window>& windows);

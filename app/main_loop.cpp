@@ -4,12 +4,41 @@
 
 #include <GLFW/glfw3.h>
 
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "app/screensaver_app.h"
 #include "platform/platform.h"
 
+namespace {
+
+// The display's refresh period as the pacer knows it; 0 before the first swap.
+double refreshPeriodSeconds(const ScreensaverRun& run) {
+    return run.pacer ? std::chrono::duration<double>(run.pacer->period).count() : 0.0;
+}
+
+// Counts a frame for -fps and prints the line once a second.
+void reportFrameRate(ScreensaverRun& run) {
+    double framesPerSecond = 0;
+    if (!run.fps.frame(glfwGetTime(), &framesPerSecond)) {
+        return;
+    }
+    std::vector<FpsReport::Window> windows{run.scale.takeFigures()};
+    if (run.extraMonitors != nullptr) {
+        for (const auto& extra : run.extraMonitors->windows) {
+            windows.push_back(extra->scale.takeFigures());
+        }
+    }
+    std::fputs(formatFpsLine(framesPerSecond, windows).c_str(), stderr);
+}
+
+}  // namespace
+
 void updateFrame(ScreensaverRun& run) {
     const float t = static_cast<float>(glfwGetTime());
-    run.scene->renderFrame(t);
+    run.scale.drawFrame(*run.scene, t, refreshPeriodSeconds(run), run.hooks.adaptiveScale);
 }
 
 void runMainLoop(ScreensaverRun& run) {
@@ -19,6 +48,7 @@ void runMainLoop(ScreensaverRun& run) {
 
     run.scene = std::make_unique<OceanScene>(&screenMetrics);
     run.scene->setupScene();
+    run.scale.init();
     if (options->mode != LaunchMode::Preview) {
         run.extraMonitors = openExtraMonitors(window);  // the other monitors of a full-screen run
     }
@@ -33,9 +63,13 @@ void runMainLoop(ScreensaverRun& run) {
         }
         glfwSwapBuffers(window);
         if (run.extraMonitors != nullptr) {
-            run.extraMonitors->drawFrame(static_cast<float>(glfwGetTime()));
+            run.extraMonitors->drawFrame(static_cast<float>(glfwGetTime()),
+                                         refreshPeriodSeconds(run), hooks.adaptiveScale);
         }
         paceFrame(run.pacer, hooks.pacing);
+        if (run.reportFps) {
+            reportFrameRate(run);
+        }
         glfwPollEvents();  // the input callbacks may end the process in here
         if (hooks.inputs.getKey(window, GLFW_KEY_ESCAPE) != GLFW_RELEASE) {
             running = false;

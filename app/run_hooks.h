@@ -22,4 +22,7 @@ struct RunHooks {
     void (*frameDrawn)(unsigned long frameNumber) = nullptr;
     MainLoopInputs inputs;
     PacingHooks pacing;
+    // False: every window draws at render scale 1 whatever its frames cost (a benchmark's
+    // build to compare with).
+    bool adaptiveScale = true;
 };

@@ -8,8 +8,10 @@
 #include <optional>
 
 #include "app/extra_monitors.h"
+#include "app/fps_report.h"
 #include "app/frame_pacer.h"
 #include "app/run_hooks.h"
+#include "app/window_scale.h"
 #include "gfx/ocean_scene.h"
 
 struct ScreensaverRun {
@@ -20,6 +22,11 @@ struct ScreensaverRun {
     std::unique_ptr<ExtraMonitors> extraMonitors;
     // Made after the first swap, from the primary monitor's refresh rate then.
     std::optional<FramePacer> pacer;
+    // The primary window's render scale (each extra monitor's window keeps its own).
+    WindowScale scale;
+    // -fps on Linux: a line on standard error once a second.
+    bool reportFps = false;
+    FpsReport fps;
 
     explicit ScreensaverRun(const RunHooks& runHooks) : hooks(runHooks) {}
 };

@@ -22,11 +22,13 @@ void runAboutWindow(void* moduleInstance, int showCode) {
 
 int velmorantMain(const EntryArgs& args, const RunHooks& hooks) {
     platform::installRunExitHandlers();
-    const auto runScreensaver = [&hooks](LaunchOptions* options) {
+    bool reportFps = false;  // -fps on the Linux command line
+    const auto runScreensaver = [&hooks, &reportFps](LaunchOptions* options) {
         // The window and context stay until the process ends; the run's own state lasts as
         // long as its loop.
         screensaverApp = new ScreensaverApp(options);
         ScreensaverRun run(hooks);
+        run.reportFps = reportFps;
         runMainLoop(run);
     };
     if (args.commandLine != nullptr) {
@@ -52,6 +54,7 @@ int velmorantMain(const EntryArgs& args, const RunHooks& hooks) {
         case X11Action::Run:
             break;
     }
+    reportFps = launch.fps;
     if (launch.direct) {
         // Started by a daemon (or with -root): no guard.
         const LaunchHandoffs handoffs{nullptr, runAboutWindow, runScreensaver};

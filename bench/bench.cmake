@@ -18,3 +18,8 @@ velmorant_warnings(velmorant_bare_window)
 
 velmorant_add_screensaver(velmorant_unpaced_report velmorant_resources
   ENTRY ${CMAKE_CURRENT_SOURCE_DIR}/unpaced.cpp)
+
+# The render-scale benchmark (render_scale_bench.py) runs the real executable with --fps next
+# to this build, whose windows always draw at render scale 1.
+velmorant_add_screensaver(velmorant_fixed_scale velmorant_resources
+  ENTRY ${CMAKE_CURRENT_SOURCE_DIR}/fixed_scale.cpp)

@@ -60,6 +60,9 @@ void FrameTimer::endFrame() {
         ready.push_back({elapsed.count(), cpuScale});
         return;
     }
+    // Drivers that rasterise only when the frame is flushed (software and tiling renderers)
+    // would otherwise end the query before most of the frame's work has run.
+    glapi::glFinish();
     glapi::glEndQuery(GL_TIME_ELAPSED);
     nextQuery = (nextQuery + 1) % kQueries;
     ++pending;

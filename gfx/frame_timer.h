@@ -1,7 +1,8 @@
 // How long each frame keeps the GPU busy: GL_TIME_ELAPSED timer queries where the context has
-// them, read back a frame or more later without waiting; otherwise the CPU time from the start
-// of the frame until glFinish returns (the buffer swap, which may wait for vertical sync, is
-// left out). Each measurement carries the render scale its frame was drawn at.
+// them, read back without waiting once they are done; otherwise the CPU time from the start of
+// the frame until glFinish returns (the buffer swap, which may wait for vertical sync, is left
+// out). Either way the frame's work is finished before its measurement ends. Each measurement
+// carries the render scale its frame was drawn at.
 #pragma once
 
 #include <chrono>

@@ -67,7 +67,7 @@ TEST(ExtraMonitorsOnTwoMonitors, OpenDrawPaceOnceAndCloseOnDisconnect) {
     // A frame draws and presents the extra window once, then hands the context back.
     calls().clear();
     glfw_spy::recording = true;
-    extras->drawFrame(1.0f);
+    extras->drawFrame(1.0f, 0.0, true);
     glfw_spy::recording = false;
     EXPECT_EQ(calls(), std::vector<std::string>({"swap"}));
     EXPECT_EQ(glfwGetCurrentContext(), app.window);
@@ -90,7 +90,7 @@ TEST(ExtraMonitorsOnTwoMonitors, OpenDrawPaceOnceAndCloseOnDisconnect) {
     // A close request on the extra window reaches the primary's close flag, which the loop
     // reads.
     glfwSetWindowShouldClose(extra.window, GLFW_TRUE);
-    extras->drawFrame(1.5f);
+    extras->drawFrame(1.5f, 0.0, true);
     EXPECT_EQ(glfwWindowShouldClose(app.window), GLFW_TRUE);
     glfwSetWindowShouldClose(app.window, GLFW_FALSE);
 
@@ -98,7 +98,7 @@ TEST(ExtraMonitorsOnTwoMonitors, OpenDrawPaceOnceAndCloseOnDisconnect) {
     extras->monitorDisconnected(other);
     calls().clear();
     glfw_spy::recording = true;
-    extras->drawFrame(2.0f);
+    extras->drawFrame(2.0f, 0.0, true);
     glfw_spy::recording = false;
     EXPECT_EQ(extras->openCount(), 0u);
     EXPECT_TRUE(calls().empty());

@@ -49,8 +49,8 @@ TEST(FpsReport, OneLineASecondWithTheRateOfThatSecond) {
         FpsReport report;
         std::vector<std::string> lines;
         for (double now = 10.0; now <= 10.0 + c.seconds + 1e-9; now += c.frameSeconds) {
-            const std::string line = report.frame(now, {{1.0f, 0.0, 0}});
-            if (!line.empty()) lines.push_back(line);
+            double fps = 0;
+            if (report.frame(now, &fps)) lines.push_back(formatFpsLine(fps, {{1.0f, 0.0, 0}}));
         }
         ASSERT_EQ(static_cast<int>(lines.size()), c.lines);
         if (c.lines > 0) {

@@ -1,0 +1,29 @@
+// One window's render scale at run time: the controller, the frame timer that feeds it, and
+// the figures of the --fps report. Each window of a run (the primary one, each extra
+// monitor's, a preview or daemon host window) has its own.
+#pragma once
+
+#include <chrono>
+
+#include "app/fps_report.h"
+#include "app/render_scale.h"
+#include "gfx/frame_timer.h"
+#include "gfx/ocean_scene.h"
+
+struct WindowScale {
+    RenderScale controller;
+    FrameTimer timer;
+    std::chrono::steady_clock::time_point lastSample{};
+    bool hasSample = false;
+    FpsReport::Window figures;  // since the last report
+
+    // Needs the window's context current.
+    void init();
+    // Draws one frame of `scene` for time `t` at the window's scale (at 1 unless `adaptive`),
+    // timed, and hands the measurements that have arrived to the controller. `periodSeconds`
+    // is the display's refresh period (0 when not known yet). The window's context must be
+    // current.
+    void drawFrame(OceanScene& scene, float t, double periodSeconds, bool adaptive);
+    // The figures since the last call, which starts new ones.
+    FpsReport::Window takeFigures();
+};

@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""Render-scale benchmark: the real executable full screen with --fps (no vertical sync on
+these servers, so the frame pacer holds the loop to 60 Hz), side by side with the benchmark
+build whose render scale stays at 1, at 480 x 270, at 1280 x 720 (Xvfb) and on two monitors
+(800 x 600 and 640 x 480 on an Xorg with the dummy driver, as root only).
+
+For each: frames per second of both builds over the last reports of a run, the scale the
+adaptive build settled on, its GPU time per frame, and the picture quality at that scale: the
+frame tool's frame at the settled scale against its exact frame (same size, t = 20), as PSNR
+in dB over the RGB channels; the two pictures are kept for a look. Prints figures only;
+nothing passes or fails on time.
+
+Usage: render_scale_bench.py BUILD_DIR [--seconds S] [--keep DIR]
+"""
+import argparse
+import math
+import os
+import re
+import select
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import multi_monitor_bench  # noqa: E402  (start_xorg, xrandr)
+import process_bench  # noqa: E402  (Xvfb)
+
+# "14.2 fps, scale 0.500, GPU 68.31 ms/frame; monitor 2: scale 0.600, GPU 30.10 ms/frame"
+LINE = re.compile(r"^([0-9.]+) fps, (.*)$")
+WINDOW = re.compile(r"scale ([0-9.]+), GPU ([0-9.]+|-) ms/frame")
+
+
+def fps_lines(exe, env, seconds):
+    """The --fps lines of a full-screen run of `seconds` after its first line."""
+    proc = subprocess.Popen([exe, "-root", "--fps"], env=env, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    lines = []
+    first = None
+    try:
+        deadline = time.monotonic() + seconds + 60
+        buffered = b""
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([proc.stderr], [], [], 1)
+            if not ready:
+                continue
+            chunk = os.read(proc.stderr.fileno(), 65536)
+            if not chunk:
+                break
+            buffered += chunk
+            *complete, buffered = buffered.split(b"\n")
+            for raw in complete:
+                match = LINE.match(raw.decode(errors="replace"))
+                if not match:
+                    continue
+                first = first if first is not None else time.monotonic()
+                windows = [(float(s), None if g == "-" else float(g))
+                           for s, g in WINDOW.findall(match.group(2))]
+                lines.append((float(match.group(1)), windows))
+            if first is not None and time.monotonic() - first >= seconds:
+                break
+    finally:
+        proc.kill()
+        proc.wait()
+    if len(lines) < 3:
+        raise RuntimeError("%s printed %d --fps lines" % (exe, len(lines)))
+    return lines
+
+
+def settled(lines):
+    """Mean frames per second over the last half of the lines, and the last line's windows."""
+    tail = lines[len(lines) // 2:]
+    return sum(fps for fps, _ in tail) / len(tail), lines[-1][1]
+
+
+def read_png(path, tmp):
+    ppm = os.path.join(tmp, "picture.ppm")
+    subprocess.run(["convert", path, ppm], check=True, timeout=60)
+    with open(ppm, "rb") as f:
+        data = f.read()
+    magic, width, height, maxval, pixels = data.split(maxsplit=4)
+    assert magic == b"P6" and maxval == b"255"
+    return int(width), int(height), pixels
+
+
+def psnr(a, b):
+    squared = sum((x - y) ** 2 for x, y in zip(a[2], b[2]))
+    if squared == 0:
+        return math.inf
+    return 10 * math.log10(255 ** 2 / (squared / len(a[2])))
+
+
+def frame(build, env, width, height, scale, path):
+    subprocess.run([os.path.join(build, "tools", "velmorant_frame"), str(width), str(height),
+                    "20", path, "%.3f" % scale], env=env, check=True, timeout=300,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def quality(build, env, width, height, scale, keep, name):
+    exact = os.path.join(keep, "%s_exact.png" % name)
+    scaled = os.path.join(keep, "%s_scale_%.3f.png" % (name, scale))
+    frame(build, env, width, height, 1.0, exact)
+    frame(build, env, width, height, scale, scaled)
+    return psnr(read_png(exact, keep), read_png(scaled, keep))
+
+
+def layout_figures(build, env, seconds, keep, name, sizes):
+    adaptive = settled(fps_lines(os.path.join(build, "app", "velmorant"), env, seconds))
+    fixed = settled(fps_lines(os.path.join(build, "bench", "velmorant_fixed_scale"), env,
+                              seconds))
+    rows = []
+    for i, (width, height) in enumerate(sizes):
+        scale, gpu = adaptive[1][i]
+        _, fixed_gpu = fixed[1][i]
+        rows.append((width, height, scale, gpu, fixed_gpu,
+                     quality(build, env, width, height, scale, keep, "%s_%d" % (name, i + 1))))
+    return fixed[0], adaptive[0], rows
+
+
+def report(title, figures):
+    fixed_fps, adaptive_fps, rows = figures
+    print("%s:" % title)
+    print("  frames/s  scale 1: %6.2f   adaptive: %6.2f   ratio %5.2f"
+          % (fixed_fps, adaptive_fps, adaptive_fps / fixed_fps))
+    for width, height, scale, gpu, fixed_gpu, db in rows:
+        gpu_text = "%.1f" % gpu if gpu is not None else "-"
+        fixed_text = "%.1f" % fixed_gpu if fixed_gpu is not None else "-"
+        print("  %4dx%-4d settled scale %.3f, GPU ms/frame %s (scale 1: %s), PSNR %s dB"
+              % (width, height, scale, gpu_text, fixed_text,
+                 "inf" if math.isinf(db) else "%.1f" % db))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--seconds", type=float, default=6.0)
+    parser.add_argument("--keep", help="folder for the pictures (default: a temporary one)")
+    args = parser.parse_args()
+    keep = args.keep or tempfile.mkdtemp(prefix="velmorant-scale-bench-")
+    os.makedirs(keep, exist_ok=True)
+    print("render scale: full screen, no vertical sync (pacer at 60 Hz), runs of %.0f s; "
+          "pictures in %s" % (args.seconds, keep))
+    for width, height in ((480, 270), (1280, 720)):
+        xvfb = process_bench.Xvfb(width, height)
+        try:
+            env = process_bench.environment(xvfb.display, keep)
+            figures = layout_figures(args.build, env, args.seconds, keep,
+                                     "%dx%d" % (width, height), [(width, height)])
+        finally:
+            xvfb.close()
+        report("%d x %d" % (width, height), figures)
+    if os.geteuid() != 0:
+        print("two monitors: skipped (the dummy-driver Xorg needs root)")
+        return 0
+    xorg, display = multi_monitor_bench.start_xorg(os.path.join(keep, "xorg.log"))
+    try:
+        env = process_bench.environment(display, keep)
+        multi_monitor_bench.xrandr(env, "--output", "DUMMY0", "--mode", "800x600", "--primary",
+                                   "--output", "DUMMY1", "--mode", "640x480",
+                                   "--right-of", "DUMMY0")
+        figures = layout_figures(args.build, env, args.seconds, keep, "two_monitors",
+                                 [(800, 600), (640, 480)])
+    finally:
+        xorg.kill()
+        xorg.wait()
+    report("two monitors, 800 x 600 + 640 x 480", figures)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,206 @@
+#!/usr/bin/env python3
+"""End-to-end checks of the render scale, with the readback build of the screensaver (it
+reports every frame it draws, as GL itself gives them, and saves the frames asked for).
+
+Usage: render_scale_e2e.py --exe READBACK_BUILD --host X11_HOST --frame-tool TOOL CASE
+
+Cases:
+  full_scale_frames_equal_frame_tool: at 64 x 48 the full scale keeps up, and the run's frames
+      are the frame tool's frames for the same times, byte for byte.
+  large_screen_settles_below_full_scale: at 1280 x 720 the scale comes down, and the picture is
+      still the ocean: the sky within a few levels of the exact frame's up to every edge, sea
+      below, no seam at the texture's edges.
+  resize_takes_effect_at_next_frame: in a host window that is resized, the first frame at the
+      new size already draws through a texture of the new size at the scale.
+"""
+import argparse
+import os
+import re
+import subprocess
+import sys
+import time
+
+import velmorant_e2e as e2e
+from casemain import cases_in, run_case
+from velmorant_e2e import Session, check, pixel, read_ppm
+
+FRAME_TOOL = None
+# "drawn <number> <iTime> <renderMode> <viewport w> <viewport h> <texture w> <texture h>"
+DRAWN = re.compile(r"^drawn (\d+) (\S+) (\S+) (\d+) (\d+) (\d+) (\d+)$", re.M)
+FPS = re.compile(r"^([0-9.]+) fps, scale ([0-9.]+)", re.M)
+# The scales the controller chooses: multiples of 0.025 from 0.5 below 1.
+SCALES = [0.5 + 0.025 * i for i in range(20)]
+
+
+def complete_lines(s, proc):
+    err = s.output(proc)[1]
+    return err[:err.rfind("\n") + 1]
+
+
+def drawn(s, proc):
+    """The frames reported so far: {number: (time text, mode, viewport, texture)}."""
+    frames = {}
+    for m in DRAWN.finditer(complete_lines(s, proc)):
+        frames[int(m.group(1))] = (m.group(2), float(m.group(3)),
+                                   (int(m.group(4)), int(m.group(5))),
+                                   (int(m.group(6)), int(m.group(7))))
+    return frames
+
+
+def wait_for(s, proc, what, condition, limit=120):
+    deadline = time.monotonic() + limit
+    while True:
+        check(proc.poll() is None, "velmorant ended (code %s) waiting for %s; stderr: %r"
+              % (proc.returncode, what, s.output(proc)[1][-500:]))
+        result = condition()
+        if result:
+            return result
+        check(time.monotonic() < deadline, "no %s within %ds" % (what, limit))
+        time.sleep(0.2)
+
+
+def readback_env(s, frames):
+    return dict(s.env, VELMORANT_READBACK_DIR=s.tmp,
+                VELMORANT_READBACK_FRAMES=",".join(str(n) for n in frames))
+
+
+def tool_frame(s, width, height, time_text, scale, name):
+    png = os.path.join(s.tmp, name + ".png")
+    ppm = os.path.join(s.tmp, name + ".ppm")
+    result = subprocess.run([FRAME_TOOL, str(width), str(height), time_text, png, str(scale)],
+                            env=s.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                            timeout=300)
+    check(result.returncode == 0, "frame tool failed: %r" % result.stderr[-500:])
+    subprocess.run(["convert", png, ppm], timeout=60, check=True)
+    return read_ppm(ppm)
+
+
+def saved(s, number):
+    path = os.path.join(s.tmp, "frame_%d.ppm" % number)
+    return read_ppm(path) if os.path.exists(path) else None
+
+
+def scale_of(viewport, texture):
+    """The scale on the controller's grid that gives `texture` for `viewport`, or None."""
+    for scale in SCALES:
+        if all(int(side * scale + 0.5) == t for side, t in zip(viewport, texture)):
+            return scale
+    return None
+
+
+def case_full_scale_frames_equal_frame_tool():
+    numbers = (2, 12)
+    with Session(size=(64, 48)) as s:
+        proc = s.launch("-root", env=readback_env(s, numbers))
+        wait_for(s, proc, "frame %d" % numbers[-1],
+                 lambda: numbers[-1] in drawn(s, proc) and saved(s, numbers[-1]))
+        frames = drawn(s, proc)
+        for number in numbers:
+            time_text, mode, viewport, _ = frames[number]
+            check(mode == 2.5 and viewport == (64, 48),
+                  "frame %d: mode %s at %s, expected 2.5 at 64x48" % (number, mode, viewport))
+            expected = tool_frame(s, 64, 48, time_text, 1, "tool_%d" % number)
+            check(saved(s, number) == expected,
+                  "frame %d (t=%s) differs from the frame tool's" % (number, time_text))
+        s.end_with_key(proc)
+
+
+def sky_and_edges_problem(shot, exact):
+    """What is wrong with a scaled full-screen picture against the exact frame, or None."""
+    W, H, _ = shot
+    worst = (0, None)
+    for y in range(0, H * 45 // 100):  # the sky, to every edge
+        for x in range(W):
+            d = max(abs(p - q) for p, q in zip(pixel(shot, x, y), pixel(exact, x, y)))
+            if d > worst[0]:
+                worst = (d, (x, y))
+    if worst[0] > 3:
+        return "sky differs from the exact frame by %d levels at %s" % worst
+    for py in (H * 3 // 4, H - 1):
+        for px in (0, W // 2, W - 1):
+            r, g, b = pixel(shot, px, py)
+            if r + g + b <= 30 or b <= r:
+                return "sea pixel at %d,%d is %s" % (px, py, (r, g, b))
+
+    # No seam: the outermost rows and columns differ from their neighbours no more than the
+    # rows and columns inside do.
+    def step(a, b):
+        return max(abs(p - q) for p, q in zip(a, b))
+    rows = range(H // 2, H)
+    inner = max(step(pixel(shot, x, y), pixel(shot, x + 1, y))
+                for y in rows[::7] for x in range(1, W - 2))
+    for x, neighbour in ((0, 1), (W - 1, W - 2)):
+        edge = max(step(pixel(shot, x, y), pixel(shot, neighbour, y)) for y in range(H))
+        if edge > inner + 2:
+            return "column %d steps by %d levels, inner columns by %d" % (x, edge, inner)
+    inner = max(step(pixel(shot, x, y), pixel(shot, x, y + 1))
+                for x in range(0, W, 7) for y in range(1, H - 2))
+    for y, neighbour in ((0, 1), (H - 1, H - 2)):
+        edge = max(step(pixel(shot, x, y), pixel(shot, x, neighbour)) for x in range(W))
+        if edge > inner + 2:
+            return "row %d steps by %d levels, inner rows by %d" % (y, edge, inner)
+    return None
+
+
+def case_large_screen_settles_below_full_scale():
+    size = (1280, 720)
+    with Session(size=size) as s:
+        proc = s.launch("-root", "--fps", env=readback_env(s, (8,)))
+        wait_for(s, proc, "frame 8", lambda: 8 in drawn(s, proc) and saved(s, 8), limit=180)
+        _, mode, viewport, texture = drawn(s, proc)[8]
+        scale = scale_of(viewport, texture)
+        check(mode == 1.5 and viewport == size and scale is not None,
+              "frame 8: mode %s at %s through a %s texture; expected the texture pass below"
+              " scale 1" % (mode, viewport, texture))
+        reported = wait_for(s, proc, "an --fps line", lambda: FPS.findall(complete_lines(s, proc)))
+        check(float(reported[-1][1]) < 1, "--fps reports scale %s" % reported[-1][1])
+        problem = sky_and_edges_problem(saved(s, 8), tool_frame(s, *size, "20", 1, "exact"))
+        check(problem is None, "at scale %.3f: %s" % (scale, problem))
+        s.end_with_key(proc)
+
+
+def case_resize_takes_effect_at_next_frame():
+    with e2e.host_session() as s:
+        host = s.host(0, 0, 640, 360)
+        proc = s.launch("-window-id", "0x%x" % host.window, env=readback_env(s, ()))
+
+        def scaled_frames():
+            return [n for n, f in drawn(s, proc).items() if f[1] == 1.5]
+        wait_for(s, proc, "a frame below scale 1", scaled_frames)
+        for width, height in ((320, 240), (500, 280)):
+            before = max(drawn(s, proc))
+            s.host_command(host, "resize %d %d" % (width, height))
+            first = wait_for(s, proc, "a %dx%d frame" % (width, height), lambda: [
+                n for n, f in sorted(drawn(s, proc).items())
+                if n > before and f[2] == (width, height)])[0]
+            frames = drawn(s, proc)
+            for n in range(first, max(frames) + 1):
+                _, mode, viewport, texture = frames[n]
+                check(viewport == (width, height),
+                      "frame %d after the resize to %dx%d is %s" % (n, width, height, viewport))
+                check(mode == 2.5 or scale_of(viewport, texture) is not None,
+                      "frame %d at %s draws through a %s texture" % (n, viewport, texture))
+        s.host_command(host, "destroy")
+        s.expect_prompt_exit(proc, e2e.END_LIMIT, "host destroyed")
+
+
+CASES = cases_in(globals())
+
+
+def main():
+    global FRAME_TOOL
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--host", required=True)
+    parser.add_argument("--frame-tool", required=True)
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+    e2e.EXE = os.path.abspath(args.exe)
+    e2e.HOST = os.path.abspath(args.host)
+    FRAME_TOOL = os.path.abspath(args.frame_tool)
+    return run_case(args.case, CASES, passed="PASS",
+                    precheck=lambda: e2e.require_tools("Xvfb", "xdotool", "import", "convert"))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
