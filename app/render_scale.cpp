@@ -34,6 +34,7 @@ float RenderScale::addFrame(double frameSeconds, float drawnAtScale, double peri
         smallestLateCost = lateFrames == 0 ? fullCost : std::min(smallestLateCost, fullCost);
         ++lateFrames;
         heldSeconds = 0;
+        heldFrames = 0;
         largestCost = 0;
         if (lateFrames >= kLateFramesToDrop) {
             scale = std::min(scale, quantizeDown(std::sqrt(kTargetShare * periodSeconds /
@@ -45,8 +46,10 @@ float RenderScale::addFrame(double frameSeconds, float drawnAtScale, double peri
 
     lateFrames = 0;
     heldSeconds += elapsedSeconds;
+    ++heldFrames;
     largestCost = std::max(largestCost, fullCost);
-    if (scale < kMaxScale && heldSeconds >= kHoldSecondsToRaise) {
+    if (scale < kMaxScale && heldSeconds >= kHoldSecondsToRaise &&
+        heldFrames >= kHoldFramesToRaise) {
         // At most one step, and no further than the costliest frame of the spell allows.
         const double affordable =
             largestCost > 0 ? std::sqrt(kTargetShare * periodSeconds / largestCost) : kMaxScale;
@@ -57,6 +60,7 @@ float RenderScale::addFrame(double frameSeconds, float drawnAtScale, double peri
         // Each spell is judged on its own frames, so a costly scene that has passed no
         // longer holds the scale down.
         heldSeconds = 0;
+        heldFrames = 0;
         largestCost = 0;
     }
     return scale;

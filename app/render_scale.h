@@ -5,7 +5,8 @@
 // A frame's cost grows with its pixel count, so a frame measured at scale m predicts
 // cost * (s / m)^2 at scale s. The scale goes down at once when a few frames in a row are
 // late, to the scale that brings them back under the target; it comes back up in small
-// steps, at most one per spell of half a second without a late frame, and only as far as
+// steps, at most one per spell of half a second and ten frames without a late frame, and only
+// as far as
 // every frame of that spell predicts a fit under the target. The band between that target
 // and the lateness threshold is the hysteresis: a steady scene settles on one scale and
 // stays there. Plain logic: the caller measures the frames and reads the clock.
@@ -24,8 +25,10 @@ struct RenderScale {
     static constexpr double kTargetShare = 0.75;
     // This many late frames in a row lower the scale; a shorter spike changes nothing.
     static constexpr int kLateFramesToDrop = 3;
-    // Length of the spell without a late frame after which the scale may go up a step.
+    // Length of the spell without a late frame after which the scale may go up a step: this
+    // long and this many frames, so that a few frames far apart cannot raise it.
     static constexpr double kHoldSecondsToRaise = 0.5;
+    static constexpr int kHoldFramesToRaise = 10;
     // A refresh period outside (0, 1] seconds counts as 60 Hz.
     static constexpr double kFallbackPeriodSeconds = 1.0 / 60.0;
 
@@ -33,6 +36,7 @@ struct RenderScale {
     int lateFrames = 0;       // late frames in a row
     double smallestLateCost = 0;  // least full-size cost among them
     double heldSeconds = 0;       // length of the current spell without a late frame
+    int heldFrames = 0;           // its frames
     double largestCost = 0;       // largest full-size cost in that spell
 
     // One measured frame: `frameSeconds` is its GPU (or CPU) time, `drawnAtScale` the scale

@@ -1,6 +1,7 @@
 // Frame timing by timer queries, or by the CPU clock and glFinish where there are none.
 #include "gfx/frame_timer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "gfx/gl_api.h"
@@ -41,29 +42,29 @@ void FrameTimer::init() {
 }
 
 void FrameTimer::beginFrame(float scale) {
-    if (!useQueries) {
-        cpuScale = scale;
-        cpuStart = std::chrono::steady_clock::now();
-        return;
+    cpuScale = scale;
+    if (useQueries) {
+        if (pending == kQueries) {
+            collect(true);  // every query is still in flight: wait for the oldest
+        }
+        queryScales[nextQuery] = scale;
+        glapi::glBeginQuery(GL_TIME_ELAPSED, queries[nextQuery]);
     }
-    if (pending == kQueries) {
-        collect(true);  // every query is still in flight: wait for the oldest
-    }
-    queryScales[nextQuery] = scale;
-    glapi::glBeginQuery(GL_TIME_ELAPSED, queries[nextQuery]);
+    cpuStart = std::chrono::steady_clock::now();
 }
 
 void FrameTimer::endFrame() {
+    // The frame's work is finished before either measurement ends: drivers that rasterise
+    // only when the frame is flushed (software and tiling renderers) would otherwise leave
+    // most of it out.
+    glapi::glFinish();
+    const std::chrono::duration<double> cpu = std::chrono::steady_clock::now() - cpuStart;
     if (!useQueries) {
-        glapi::glFinish();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - cpuStart;
-        ready.push_back({elapsed.count(), cpuScale});
+        ready.push_back({cpu.count(), cpuScale});
         return;
     }
-    // Drivers that rasterise only when the frame is flushed (software and tiling renderers)
-    // would otherwise end the query before most of the frame's work has run.
-    glapi::glFinish();
     glapi::glEndQuery(GL_TIME_ELAPSED);
+    queryCpuSeconds[nextQuery] = cpu.count();
     nextQuery = (nextQuery + 1) % kQueries;
     ++pending;
     collect(false);
@@ -81,7 +82,8 @@ void FrameTimer::collect(bool waitForOldest) {
         }
         GLuint64 nanoseconds = 0;
         glapi::glGetQueryObjectui64v(queries[slot], GL_QUERY_RESULT, &nanoseconds);
-        ready.push_back({static_cast<double>(nanoseconds) * 1e-9, queryScales[slot]});
+        const double gpu = static_cast<double>(nanoseconds) * 1e-9;
+        ready.push_back({std::max(gpu, queryCpuSeconds[slot]), queryScales[slot]});
         --pending;
         waitForOldest = false;
     }

@@ -1,8 +1,9 @@
-// How long each frame keeps the GPU busy: GL_TIME_ELAPSED timer queries where the context has
-// them, read back without waiting once they are done; otherwise the CPU time from the start of
-// the frame until glFinish returns (the buffer swap, which may wait for vertical sync, is left
-// out). Either way the frame's work is finished before its measurement ends. Each measurement
-// carries the render scale its frame was drawn at.
+// How long each frame keeps the GPU busy: the CPU time from the start of the frame until
+// glFinish returns (the buffer swap, which may wait for vertical sync, is left out), and where
+// the context has GL_TIME_ELAPSED timer queries, the larger of that and the query's time, read
+// back without waiting once it is done. Some drivers' queries leave out much of a frame's
+// work (Mesa's software renderer reports a fraction of it), so the query alone is not
+// trusted to be complete. Each measurement carries the render scale its frame was drawn at.
 #pragma once
 
 #include <chrono>
@@ -19,6 +20,7 @@ struct FrameTimer {
     bool useQueries = false;
     std::uint32_t queries[kQueries] = {};
     float queryScales[kQueries] = {};
+    double queryCpuSeconds[kQueries] = {};  // the CPU time of each query's frame
     int nextQuery = 0;  // the slot of the next frame
     int pending = 0;    // frames measured and not read back yet, the oldest first
     std::chrono::steady_clock::time_point cpuStart{};

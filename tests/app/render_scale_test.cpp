@@ -184,6 +184,22 @@ TEST(RenderScale, MachineThatGetsFasterClimbsBackInSmallSteps) {
     }
 }
 
+TEST(RenderScale, FramesFarApartNeedTenOfThemForAStepUp) {
+    // A loop held up elsewhere (a busy machine): frames two seconds apart whose own cost fits
+    // at scale 0.55 and would fit one step up. Half a second passes with every frame, yet
+    // only every tenth frame may raise the scale.
+    RenderScale controller;
+    controller.scale = 0.5f;
+    std::vector<float> scales;
+    for (int i = 0; i < 30; ++i) {
+        scales.push_back(controller.addFrame(0.001, controller.scale, k60Hz, 2.0));
+    }
+    for (int i = 0; i < 30; ++i) {
+        const float expected = 0.5f + RenderScale::kStepUp * ((i + 1) / 10);
+        EXPECT_FLOAT_EQ(scales[i], expected) << "frame " << i;
+    }
+}
+
 TEST(RenderScale, IgnoresMeasurementsThatMeanNothing) {
     const double nan = std::nan("");
     struct Case {
