@@ -32,13 +32,14 @@ WINDOW = re.compile(r"scale ([0-9.]+), GPU ([0-9.]+|-) ms/frame")
 
 
 def fps_lines(exe, env, seconds):
-    """The --fps lines of a full-screen run of `seconds` after its first line."""
+    """The --fps lines of a full-screen run: at least `seconds` after its first line and at
+    least four lines (a slow build prints one every few seconds)."""
     proc = subprocess.Popen([exe, "-root", "--fps"], env=env, stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     lines = []
     first = None
     try:
-        deadline = time.monotonic() + seconds + 60
+        deadline = time.monotonic() + seconds + 120
         buffered = b""
         while time.monotonic() < deadline:
             ready, _, _ = select.select([proc.stderr], [], [], 1)
@@ -57,7 +58,7 @@ def fps_lines(exe, env, seconds):
                 windows = [(float(s), None if g == "-" else float(g))
                            for s, g in WINDOW.findall(match.group(2))]
                 lines.append((float(match.group(1)), windows))
-            if first is not None and time.monotonic() - first >= seconds:
+            if first is not None and time.monotonic() - first >= seconds and len(lines) >= 4:
                 break
     finally:
         proc.kill()
