@@ -50,27 +50,33 @@ def xrandr(env, *args):
     subprocess.run(["xrandr"] + list(args), env=env, check=True, timeout=30)
 
 
+def stderr_lines(proc, deadline):
+    """The complete lines a process writes on standard error, as they come, until it closes
+    the stream or the monotonic clock reaches `deadline`."""
+    buffered = b""
+    while time.monotonic() < deadline:
+        ready, _, _ = select.select([proc.stderr], [], [], 1)
+        if not ready:
+            continue
+        chunk = os.read(proc.stderr.fileno(), 65536)
+        if not chunk:
+            return
+        buffered += chunk
+        *lines, buffered = buffered.split(b"\n")
+        for line in lines:
+            yield line
+
+
 def frame_rate(exe, env, seconds):
     """Frames per second of one run, counted from its first frame for `seconds`."""
     proc = subprocess.Popen([exe, "-root"], env=env, stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     times = []
     try:
-        deadline = time.monotonic() + 60
-        buffered = b""
-        while time.monotonic() < deadline:
-            ready, _, _ = select.select([proc.stderr], [], [], 1)
-            if not ready:
-                continue
-            chunk = os.read(proc.stderr.fileno(), 65536)
-            if not chunk:
-                break
-            buffered += chunk
-            *lines, buffered = buffered.split(b"\n")
-            for line in lines:
-                words = line.split()
-                if len(words) == 4 and words[0] == b"frame":
-                    times.append(float(words[3]))
+        for line in stderr_lines(proc, time.monotonic() + 60):
+            words = line.split()
+            if len(words) == 4 and words[0] == b"frame":
+                times.append(float(words[3]))
             if times and times[-1] - times[0] >= seconds:
                 break
     finally:

@@ -16,14 +16,13 @@ import argparse
 import math
 import os
 import re
-import select
 import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import multi_monitor_bench  # noqa: E402  (start_xorg, xrandr)
+import multi_monitor_bench  # noqa: E402  (start_xorg, xrandr, stderr_lines)
 import process_bench  # noqa: E402  (Xvfb)
 
 # "14.2 fps, scale 0.500, GPU 68.31 ms/frame; monitor 2: scale 0.600, GPU 30.10 ms/frame"
@@ -39,21 +38,9 @@ def fps_lines(exe, env, seconds):
     lines = []
     first = None
     try:
-        deadline = time.monotonic() + seconds + 120
-        buffered = b""
-        while time.monotonic() < deadline:
-            ready, _, _ = select.select([proc.stderr], [], [], 1)
-            if not ready:
-                continue
-            chunk = os.read(proc.stderr.fileno(), 65536)
-            if not chunk:
-                break
-            buffered += chunk
-            *complete, buffered = buffered.split(b"\n")
-            for raw in complete:
-                match = LINE.match(raw.decode(errors="replace"))
-                if not match:
-                    continue
+        for raw in multi_monitor_bench.stderr_lines(proc, time.monotonic() + seconds + 120):
+            match = LINE.match(raw.decode(errors="replace"))
+            if match:
                 first = first if first is not None else time.monotonic()
                 windows = [(float(s), None if g == "-" else float(g))
                            for s, g in WINDOW.findall(match.group(2))]
