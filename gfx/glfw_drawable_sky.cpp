@@ -25,6 +25,8 @@ void GLFWDrawableSky::setUniforms() {
         {"iTime", clock->getTime()},
         {"viewportWidth", clock->getViewportWidth()},
         {"viewportHeight", clock->getViewportHeight()},
+        {"fadeTime", clock->fadeTime},
+        {"fadeWeight", clock->fadeWeight},
     };
     for (const auto& [name, value] : uniforms) {
         if (const auto location = registry->location(programName, LocationKind::Uniform, name)) {

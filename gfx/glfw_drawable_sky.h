@@ -1,5 +1,5 @@
 // The full-screen rectangle of the ocean pass: position, texture coordinate and normal
-// attributes, plus the time and viewport uniforms from the scene clock.
+// attributes, plus the time, fade and viewport uniforms from the scene clock.
 #pragma once
 
 #include "gfx/glfw_drawable_object.h"

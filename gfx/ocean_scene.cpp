@@ -77,13 +77,13 @@ void OceanScene::drawPass(std::int32_t width, std::int32_t height, float renderM
     sky->draw();
 }
 
-void OceanScene::renderFrame(float t) {
+void OceanScene::renderFrame(const FlightTimes& times) {
     // The size is read once, so the whole frame uses one size even if it changes meanwhile.
     const std::int32_t width = metrics->width;
     const std::int32_t height = metrics->height;
     const float aspect = metrics->aspect;
 
-    clock->setTime(t);
+    clock->setFlight(times);
     camera->setProjection(perspective(50.0f, aspect, 0.1f, 1000.0f));
     camera->setViewIndex(0);
     sky->setModelMatrix(translation(0.0f, 0.0f, -100.0f));

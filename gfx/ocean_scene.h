@@ -11,6 +11,7 @@
 #include "gfx/glfw_drawable_sky.h"
 #include "gfx/program_registry.h"
 #include "math/camera.h"
+#include "math/flight_times.h"
 #include "math/scene_clock.h"
 #include "math/screen_metrics.h"
 
@@ -48,9 +49,11 @@ struct OceanScene {
     // Needs the context current and the GL entry points loaded; a shader that does not compile
     // or a model that does not load ends the process.
     void setupScene();
-    // Draws the frame for time t (seconds) into the back buffer at the render scale;
+    // Draws the frame for the given flight times into the back buffer at the render scale;
     // presenting it is the caller's.
-    void renderFrame(float t);
+    void renderFrame(const FlightTimes& times);
+    // The frame of a single flight at time t (seconds).
+    void renderFrame(float t) { renderFrame(FlightTimes{t, 0.0f, 0.0f}); }
 
     // The size a window side of `side` pixels is drawn at for `scale`: rounded, at least 1.
     static std::int32_t scaledSide(std::int32_t side, float scale);

@@ -4,9 +4,12 @@
 // wave height field by a secant search, shades the hit with sky reflection, deep
 // water, a height tint and a sun highlight, and blends it into a gradient sky.
 // Time moves the eye forward (5 units a second) and runs two wave trains against
-// each other, 0.8 a second.
+// each other, 0.8 a second. A flight lasts a bounded time; while one ends, the next
+// has begun and the sea of the outgoing one is blended out over a few seconds.
 
-uniform float iTime;          // seconds
+uniform float iTime;          // seconds into the current flight
+uniform float fadeTime;       // seconds into the outgoing flight, during a fade
+uniform float fadeWeight;     // the outgoing flight's share; 0 outside a fade
 uniform float screenWidth;    // pixels
 uniform float screenHeight;   // pixels
 
@@ -29,7 +32,8 @@ const float SEA_SPEED = 0.8;
 const float SEA_FREQ = 0.16;
 const vec3 SEA_BASE = vec3(0.1, 0.19, 0.22);
 const vec3 SEA_WATER_COLOR = vec3(0.8, 0.9, 0.6);
-#define SEA_TIME (1.0 + iTime * SEA_SPEED)
+float flightTime;             // the time of the flight being drawn
+#define SEA_TIME (1.0 + flightTime * SEA_SPEED)
 const mat2 octave_m = mat2(1.6, 1.2, -1.2, 1.6);
 
 float hash(vec2 p)
@@ -163,6 +167,18 @@ vec3 heightMapTracing(vec3 ori, vec3 dir)
     return p;
 }
 
+// The sea along dir as the eye of the flight at `time` sees it.
+vec3 seaColor(float time, vec3 dir)
+{
+    flightTime = time;
+    vec3 ori = vec3(0.0, 3.5, -5.0 * time);
+    vec3 p = heightMapTracing(ori, dir);
+    vec3 dist = p - ori;
+    vec3 n = getNormal(p, dot(dist, dist) * (0.1 / screenWidth));
+    vec3 light = normalize(vec3(0.0, 1.0, 0.8));
+    return getSeaColor(p, n, light, dir, dist);
+}
+
 void main()
 {
     // Render mode 1.5: the frame that mode 0.5 drew into the texture, spread over the
@@ -176,7 +192,6 @@ void main()
     uv = uv * 2.0 - 1.0;
     uv.x *= screenWidth / screenHeight;
 
-    vec3 ori = vec3(0.0, 3.5, -5.0 * iTime);
     vec3 dir = normalize(vec3(uv.xy, -2.0));
     dir.z += length(uv) * 0.15;
     dir = normalize(dir);
@@ -191,13 +206,16 @@ void main()
     // Where the weight is 0 the sea cannot reach the pixel, so its trace, normal and
     // shading are skipped. For such rays they would stop at the far point, high above
     // the waves, and give a finite colour: sea * 0 is 0 either way, the bits the same.
+    // During a fade the outgoing flight's sea is drawn too, and blended in by its share;
+    // the sky is the same for every flight. A loop rather than a second call, so that the
+    // sea's code is compiled once: the compiler cannot unroll a count it does not know.
     vec3 sea = vec3(0.0);
     if (w > 0.0) {
-        vec3 p = heightMapTracing(ori, dir);
-        vec3 dist = p - ori;
-        vec3 n = getNormal(p, dot(dist, dist) * (0.1 / screenWidth));
-        vec3 light = normalize(vec3(0.0, 1.0, 0.8));
-        sea = getSeaColor(p, n, light, dir, dist);
+        int flights = fadeWeight > 0.0 ? 2 : 1;
+        for (int i = 0; i < flights; i++) {
+            vec3 flightSea = seaColor(i == 0 ? iTime : fadeTime, dir);
+            sea = i == 0 ? flightSea : mix(sea, flightSea, fadeWeight);
+        }
     }
     vec3 color = sky * (1.0 - w) + sea * w;
 

@@ -2,9 +2,9 @@
 # requires byte-equal pictures (the PNG encoder is deterministic, so equal files mean equal
 # pixels and a differing pixel makes the files differ).
 # Usage: cmake -DTOOL=... -DREFERENCE_TOOL=... -DDIR=... -P expect_same_frames.cmake
-# Sizes: an odd width and height, 4:3 and 16:10; times from the start to a long run.
+# Sizes: an odd width and height, 4:3 and 16:10; times from the start to the end of a flight.
 set(sizes 401x225 320x240 320x200)
-set(times 0 1.5 37.25 1000)
+set(times 0 1.5 37.25 1000 2999.75)
 
 file(MAKE_DIRECTORY ${DIR})
 set(problems "")

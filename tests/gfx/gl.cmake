@@ -45,8 +45,9 @@ function(velmorant_add_same_frames_test name rc_file)
   set_tests_properties(gfx.${name} PROPERTIES LABELS gl)
 endfunction()
 
-# The shipped fragment shader skips the sea's work where the sea cannot show; the text that
-# does that work for every pixel draws the same bytes.
+# The shipped fragment shader skips the sea's work where the sea cannot show, and draws a
+# second flight only during a fade; outside a fade, the text that does the sea's work for every
+# pixel and knows no fade draws the same bytes.
 velmorant_add_same_frames_test(ShaderSkipDrawsTheSameBytes
   ${CMAKE_CURRENT_SOURCE_DIR}/data/full_cost.rc)
 

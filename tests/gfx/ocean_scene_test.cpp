@@ -15,6 +15,7 @@
 
 #include "gfx/gl_api.h"
 #include "math/camera.h"
+#include "math/flight_times.h"
 #include "math/matrix4.h"
 #include "resources/resource_ids.h"
 #include "tests/gfx/gl_test_support.h"
@@ -215,6 +216,56 @@ TEST_F(OceanSceneTest, NoBlackOrNanPixelsAtAnyTime) {
     }
 }
 
+TEST_F(OceanSceneTest, FadeFramesBlendTheTwoFlights) {
+    // The new flight at 2 s and the outgoing one at 3002 s, each drawn alone. A frame of the
+    // fade between them is their blend by the outgoing flight's share, in the colour before the
+    // output's power of 0.75: computed here from the two 8-bit pictures.
+    const FlightTimes incomingOnly{2.0f, 0.0f, 0.0f};
+    const FlightTimes outgoingOnly{3002.0f, 0.0f, 0.0f};
+    scene.renderFrame(incomingOnly);
+    const FrameImage incoming = context.readPixels();
+    scene.renderFrame(outgoingOnly);
+    const FrameImage outgoing = context.readPixels();
+
+    int seaPixelsThatDiffer = 0;
+    for (int y = 0; y < kHeight / 2 - 2; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            seaPixelsThatDiffer += pixelDifference(incoming.pixel(x, y), outgoing.pixel(x, y)) > 8;
+        }
+    }
+    ASSERT_GT(seaPixelsThatDiffer, kWidth * (kHeight / 2 - 2) / 2) << "two different seas";
+
+    const auto linear = [](int byte) { return std::pow(byte / 255.0, 4.0 / 3.0); };
+    for (const float weight : {0.2f, 0.5f, 0.85f}) {
+        SCOPED_TRACE(weight);
+        scene.renderFrame(FlightTimes{2.0f, 3002.0f, weight});
+        const FrameImage blend = context.readPixels();
+        int worst = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    const double mixed = linear(incoming.pixel(x, y)[c]) * (1.0 - weight) +
+                                         linear(outgoing.pixel(x, y)[c]) * weight;
+                    const int expected = int(std::lround(std::pow(mixed, 0.75) * 255.0));
+                    worst = std::max(worst, std::abs(blend.pixel(x, y)[c] - expected));
+                }
+            }
+        }
+        EXPECT_LE(worst, 2);
+    }
+
+    // A share of 0 draws the new flight alone, to the byte; a share of 1 the outgoing one.
+    scene.renderFrame(FlightTimes{2.0f, 3002.0f, 0.0f});
+    EXPECT_EQ(context.readPixels().rgba, incoming.rgba);
+    scene.renderFrame(FlightTimes{2.0f, 3002.0f, 1.0f});
+    const FrameImage whole = context.readPixels();
+    int worst = 0;
+    for (std::size_t i = 0; i < whole.rgba.size(); ++i) {
+        worst = std::max(worst, std::abs(whole.rgba[i] - outgoing.rgba[i]));
+    }
+    EXPECT_LE(worst, 1);
+}
+
 TEST_F(OceanSceneTest, SizeChangesTakeEffectInTheNextFrame) {
     struct Case {
         int width, height;
@@ -378,6 +429,8 @@ TEST_F(OceanSceneTest, FrameIssuesThePassCallsInOrder) {
         call("Uniform1f", {loc("iTime"), 4}),
         call("Uniform1f", {loc("viewportWidth"), kWidth}),
         call("Uniform1f", {loc("viewportHeight"), kHeight}),
+        call("Uniform1f", {loc("fadeTime"), 0}),
+        call("Uniform1f", {loc("fadeWeight"), 0}),
         call("BindBuffer", {GL_ARRAY_BUFFER, vbo}),
         call("BindBuffer", {GL_ELEMENT_ARRAY_BUFFER, ibo}),
     };
@@ -571,7 +624,7 @@ TEST_F(OceanSceneTest, LocationsAreAskedOfGlOnlyUntilTheFirstFrame) {
     locationQueries = 0;
     scene.renderFrame(1.0f);
     const int firstFrame = locationQueries;
-    EXPECT_LE(firstFrame, 6) << "the drawable's own names, once each";
+    EXPECT_LE(firstFrame, 8) << "the drawable's own names, once each";
     for (int frame = 0; frame < 3; ++frame) {
         scene.renderFrame(2.0f + float(frame));
     }

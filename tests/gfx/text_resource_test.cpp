@@ -71,7 +71,7 @@ TEST(TextResource, ShaderResourcesGiveTheirTextBeforeTheMark) {
         std::size_t textBytes;  // before the mark; the resource has 3 more: "~" CR LF
     };
     const Case cases[] = {
-        {IDR_BACKGROUND_FRAGMENT, "background.frag", "#version 130", 6519},
+        {IDR_BACKGROUND_FRAGMENT, "background.frag", "#version 130", 7554},
         {IDR_BACKGROUND_VERTEX, "background.vert", "#version 110", 372},
     };
     for (const Case& c : cases) {
