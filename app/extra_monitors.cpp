@@ -100,7 +100,8 @@ void ExtraMonitors::monitorDisconnected(GLFWmonitor* monitor) {
     }
 }
 
-void ExtraMonitors::drawFrame(float t, double periodSeconds, bool adaptiveScale) {
+void ExtraMonitors::drawFrame(const FlightTimes& times, double periodSeconds,
+                              bool adaptiveScale) {
     for (auto it = windows.begin(); it != windows.end();) {
         if ((*it)->monitor == nullptr) {
             close(it->get());
@@ -115,7 +116,7 @@ void ExtraMonitors::drawFrame(float t, double periodSeconds, bool adaptiveScale)
             glfwSetWindowShouldClose(primaryWindow, GLFW_TRUE);
         }
         glfwMakeContextCurrent(extra->window);
-        extra->scale.drawFrame(*extra->scene, t, periodSeconds, adaptiveScale);
+        extra->scale.drawFrame(*extra->scene, times, periodSeconds, adaptiveScale);
         glfwSwapBuffers(extra->window);
     }
     if (!windows.empty()) {

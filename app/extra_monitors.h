@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/window_scale.h"
+#include "math/flight_times.h"
 #include "gfx/ocean_scene.h"
 #include "math/screen_metrics.h"
 
@@ -41,12 +42,12 @@ struct ExtraMonitors {
     ExtraMonitors(const ExtraMonitors&) = delete;
     ExtraMonitors& operator=(const ExtraMonitors&) = delete;
 
-    // Closes the windows of disconnected monitors, then draws one frame for time `t` on
-    // each remaining window, at that window's render scale, and presents it. A close request on one of them is passed on to
-    // the primary window, whose close flag ends the loop. The primary window's context is
-    // current again on return.
+    // Closes the windows of disconnected monitors, then draws one frame for `times` (those the
+    // primary window drew this frame) on each remaining window, at that window's render scale,
+    // and presents it. A close request on one of them is passed on to the primary window,
+    // whose close flag ends the loop. The primary window's context is current again on return.
     // `periodSeconds` and `adaptiveScale` as for WindowScale::drawFrame.
-    void drawFrame(float t, double periodSeconds, bool adaptiveScale);
+    void drawFrame(const FlightTimes& times, double periodSeconds, bool adaptiveScale);
 
     // Marks the window on `monitor` for closing; called by GLFW's monitor callback, which
     // finds this object through the user pointer of each monitor it covers.

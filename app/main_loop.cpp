@@ -1,4 +1,5 @@
-// The frame loop: timer, render, swap, the extra monitors' windows, pace, poll, exit tests.
+// The frame loop: timer, render, swap, the extra monitors' windows (drawn for the same flight
+// times), pace, poll, exit tests.
 // Vertical sync paces it; where that does not work, the frame pacer waits instead.
 #include "app/main_loop.h"
 
@@ -36,9 +37,10 @@ void reportFrameRate(ScreensaverRun& run) {
 
 }  // namespace
 
-void updateFrame(ScreensaverRun& run) {
-    const float t = static_cast<float>(glfwGetTime());
-    run.scale.drawFrame(*run.scene, t, refreshPeriodSeconds(run), run.hooks.adaptiveScale);
+FlightTimes updateFrame(ScreensaverRun& run) {
+    const FlightTimes times = run.flight.advance(glfwGetTime());
+    run.scale.drawFrame(*run.scene, times, refreshPeriodSeconds(run), run.hooks.adaptiveScale);
+    return times;
 }
 
 void runMainLoop(ScreensaverRun& run) {
@@ -56,15 +58,14 @@ void runMainLoop(ScreensaverRun& run) {
     bool running = true;
     unsigned long frameNumber = 0;
     while (running) {
-        updateFrame(run);
+        const FlightTimes times = updateFrame(run);
         ++frameNumber;
         if (hooks.frameDrawn != nullptr) {
             hooks.frameDrawn(frameNumber);
         }
         glfwSwapBuffers(window);
         if (run.extraMonitors != nullptr) {
-            run.extraMonitors->drawFrame(static_cast<float>(glfwGetTime()),
-                                         refreshPeriodSeconds(run), hooks.adaptiveScale);
+            run.extraMonitors->drawFrame(times, refreshPeriodSeconds(run), hooks.adaptiveScale);
         }
         paceFrame(run.pacer, hooks.pacing);
         if (run.reportFps) {

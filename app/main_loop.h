@@ -10,5 +10,6 @@
 // process from inside the event poll instead.
 void runMainLoop(ScreensaverRun& run);
 
-// Reads the GLFW timer and has the run's scene render one frame with it.
-void updateFrame(ScreensaverRun& run);
+// Reads the GLFW timer, turns it into the frame's flight times and has the run's scene render
+// one frame for them; returns the times, for the other windows of the same frame.
+FlightTimes updateFrame(ScreensaverRun& run);

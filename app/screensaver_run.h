@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/extra_monitors.h"
+#include "app/flight_clock.h"
 #include "app/fps_report.h"
 #include "app/frame_pacer.h"
 #include "app/run_hooks.h"
@@ -24,6 +25,8 @@ struct ScreensaverRun {
     std::optional<FramePacer> pacer;
     // The primary window's render scale (each extra monitor's window keeps its own).
     WindowScale scale;
+    // The flight times of each frame, from the timer; every window draws the same.
+    FlightClock flight;
     // -fps on Linux: a line on standard error once a second.
     bool reportFps = false;
     FpsReport fps;

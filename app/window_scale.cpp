@@ -5,12 +5,13 @@ void WindowScale::init() {
     timer.init();
 }
 
-void WindowScale::drawFrame(OceanScene& scene, float t, double periodSeconds, bool adaptive) {
+void WindowScale::drawFrame(OceanScene& scene, const FlightTimes& times, double periodSeconds,
+                            bool adaptive) {
     const float scale = adaptive ? controller.scale : RenderScale::kMaxScale;
     scene.renderScale = scale;
     figures.scale = scale;
     timer.beginFrame(scale);
-    scene.renderFrame(t);
+    scene.renderFrame(times);
     timer.endFrame();
 
     FrameTimer::Sample sample{};

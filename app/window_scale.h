@@ -9,6 +9,7 @@
 #include "app/render_scale.h"
 #include "gfx/frame_timer.h"
 #include "gfx/ocean_scene.h"
+#include "math/flight_times.h"
 
 struct WindowScale {
     RenderScale controller;
@@ -19,11 +20,12 @@ struct WindowScale {
 
     // Needs the window's context current.
     void init();
-    // Draws one frame of `scene` for time `t` at the window's scale (at 1 unless `adaptive`),
+    // Draws one frame of `scene` for `times` at the window's scale (at 1 unless `adaptive`),
     // timed, and hands the measurements that have arrived to the controller. `periodSeconds`
     // is the display's refresh period (0 when not known yet). The window's context must be
     // current.
-    void drawFrame(OceanScene& scene, float t, double periodSeconds, bool adaptive);
+    void drawFrame(OceanScene& scene, const FlightTimes& times, double periodSeconds,
+                   bool adaptive);
     // The figures since the last call, which starts new ones.
     FpsReport::Window takeFigures();
 };

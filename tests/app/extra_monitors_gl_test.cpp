@@ -64,13 +64,17 @@ TEST(ExtraMonitorsOnTwoMonitors, OpenDrawPaceOnceAndCloseOnDisconnect) {
     EXPECT_EQ(intervals, std::vector<std::string>({"swapInterval 0"}));
     EXPECT_EQ(glfwGetCurrentContext(), app.window);
 
-    // A frame draws and presents the extra window once, then hands the context back.
+    // A frame draws and presents the extra window once, for the flight times the primary
+    // window drew (here in a fade), then hands the context back.
     calls().clear();
     glfw_spy::recording = true;
-    extras->drawFrame(1.0f, 0.0, true);
+    extras->drawFrame(FlightTimes{1.0f, 3001.0f, 0.75f}, 0.0, true);
     glfw_spy::recording = false;
     EXPECT_EQ(calls(), std::vector<std::string>({"swap"}));
     EXPECT_EQ(glfwGetCurrentContext(), app.window);
+    EXPECT_EQ(extra.scene->clock->getTime(), 1.0f);
+    EXPECT_EQ(extra.scene->clock->fadeTime, 3001.0f);
+    EXPECT_EQ(extra.scene->clock->fadeWeight, 0.75f);
 
     // The same frame again, read back in the extra window: sky at the top centre, the sea
     // at the bottom, the drawing filling the window's own 640 x 480.
@@ -90,7 +94,7 @@ TEST(ExtraMonitorsOnTwoMonitors, OpenDrawPaceOnceAndCloseOnDisconnect) {
     // A close request on the extra window reaches the primary's close flag, which the loop
     // reads.
     glfwSetWindowShouldClose(extra.window, GLFW_TRUE);
-    extras->drawFrame(1.5f, 0.0, true);
+    extras->drawFrame(FlightTimes{1.5f}, 0.0, true);
     EXPECT_EQ(glfwWindowShouldClose(app.window), GLFW_TRUE);
     glfwSetWindowShouldClose(app.window, GLFW_FALSE);
 
@@ -98,7 +102,7 @@ TEST(ExtraMonitorsOnTwoMonitors, OpenDrawPaceOnceAndCloseOnDisconnect) {
     extras->monitorDisconnected(other);
     calls().clear();
     glfw_spy::recording = true;
-    extras->drawFrame(2.0f, 0.0, true);
+    extras->drawFrame(FlightTimes{2.0f}, 0.0, true);
     glfw_spy::recording = false;
     EXPECT_EQ(extras->openCount(), 0u);
     EXPECT_TRUE(calls().empty());
