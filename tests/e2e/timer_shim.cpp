@@ -7,7 +7,8 @@
 // "clock <seconds>".
 // GL entry points are resolved through glfwGetProcAddress; the shim hands out its own
 // glGetUniformLocation, glUseProgram and glUniform1f, which note the locations of "iTime",
-// "fadeTime" and "fadeWeight" and log every upload to them as "<name> <value>".
+// "fadeTime" and "fadeWeight" and log every upload to them as "<name> <value> <context>", the
+// context being the window's (GLFW's current context), so uploads are told apart by window.
 // The log goes to the file named by VELMORANT_SHIM_LOG.
 #include <dlfcn.h>
 
@@ -73,9 +74,11 @@ void shimUseProgram(GLuint program) {
 }
 
 void shimUniform1f(GLint location, GLfloat value) {
+    static const auto currentContext = next<void* (*)()>("glfwGetCurrentContext");
     const auto found = trackedLocations.find({currentProgram, location});
     if (found != trackedLocations.end() && logFile() != nullptr) {
-        std::fprintf(logFile(), "%s %.9g\n", found->second.c_str(), static_cast<double>(value));
+        std::fprintf(logFile(), "%s %.9g %p\n", found->second.c_str(), static_cast<double>(value),
+                     currentContext != nullptr ? currentContext() : nullptr);
     }
     realUniform1f(location, value);
 }
