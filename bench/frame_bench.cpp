@@ -1,7 +1,8 @@
 // Frame benchmark: draws ocean frames through the frame tool's code path (hidden window,
 // OceanScene from the embedded resources) and prints, per size, the median wall time of a
 // whole frame (renderFrame + glFinish) and the median time that renderFrame itself spends on
-// the calling thread before the GL work is waited for: the frame loop's own cost.
+// the calling thread before the GL work is waited for: the frame loop's own cost; and the
+// median frame during a cross-fade of two flights against the plain frames, measured in turn.
 //
 // Run on a virtual display with software GL, for example:
 //   LIBGL_ALWAYS_SOFTWARE=1 bash scripts/with-xvfb.sh build/bench/velmorant_frame_bench
@@ -18,6 +19,7 @@
 #include "bench/shader_comparison.h"
 #include "gfx/gl_api.h"
 #include "gfx/ocean_scene.h"
+#include "math/flight_times.h"
 #include "math/screen_metrics.h"
 #include "tools/offscreen_context.h"
 
@@ -41,6 +43,7 @@ struct Result {
     double loopMs;
     double minFrameMs;
     double maxFrameMs;
+    double fadeFrameMs;
 };
 
 bool measure(int width, int height, int frames, Result* result) {
@@ -63,6 +66,7 @@ bool measure(int width, int height, int frames, Result* result) {
 
     std::vector<double> frameMs;
     std::vector<double> loopMs;
+    std::vector<double> fadeMs;
     for (int i = 0; i < frames; ++i) {
         const float t = 10.0f + static_cast<float>(i) / 60.0f;
         const Clock::time_point start = Clock::now();
@@ -72,7 +76,13 @@ bool measure(int width, int height, int frames, Result* result) {
         const Clock::time_point finished = Clock::now();
         loopMs.push_back(milliseconds(submitted - start));
         frameMs.push_back(milliseconds(finished - start));
+
+        const Clock::time_point fadeStart = Clock::now();
+        scene.renderFrame(FlightTimes{t, t + 3000.0f, 0.5f});
+        glapi::glFinish();
+        fadeMs.push_back(milliseconds(Clock::now() - fadeStart));
     }
+    result->fadeFrameMs = median(fadeMs);
     result->frameMs = median(frameMs);
     result->loopMs = median(loopMs);
     result->minFrameMs = *std::min_element(frameMs.begin(), frameMs.end());
@@ -125,6 +135,14 @@ int main(int argc, char** argv) {
     std::printf(
         "ms/frame: renderFrame + glFinish. renderFrame: the frame loop's own time on the\n"
         "calling thread, the GL work excluded (waited for separately by glFinish).\n");
+    std::printf("%-10s %26s %8s\n", "size", "median ms/frame in a fade", "ratio");
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        char size[32];
+        std::snprintf(size, sizeof size, "%dx%d", sizes[i].width, sizes[i].height);
+        std::printf("%-10s %26.2f %8.2f\n", size, results[i].fadeFrameMs,
+                    results[i].fadeFrameMs / results[i].frameMs);
+    }
+    std::printf("a fade (3 s every 50 min) draws the sea of two flights; the sky once.\n");
     if (!printShaderComparison(frames)) {
         return 1;
     }
