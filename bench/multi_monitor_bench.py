@@ -12,59 +12,16 @@ Usage: multi_monitor_bench.py BUILD_DIR [--seconds S] [--runs N]
 """
 import argparse
 import os
-import select
+import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
-CONFIG = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e",
-                      "xorg-dummy.conf")
-
-
-def start_xorg(logfile):
-    read_fd, write_fd = os.pipe()
-    proc = subprocess.Popen(
-        ["Xorg", "-displayfd", str(write_fd), "-config", os.path.abspath(CONFIG), "-noreset",
-         "-nolisten", "tcp", "-logfile", logfile],
-        pass_fds=(write_fd,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-        stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    number = b""
-    deadline = time.monotonic() + 15
-    while not number.endswith(b"\n") and time.monotonic() < deadline:
-        ready, _, _ = select.select([read_fd], [], [], 1)
-        chunk = os.read(read_fd, 32) if ready else b""
-        if ready and not chunk:
-            break
-        number += chunk
-    os.close(read_fd)
-    if not number.endswith(b"\n"):
-        proc.kill()
-        raise RuntimeError("Xorg did not start; see %s" % logfile)
-    return proc, ":" + number.decode().strip()
-
-
-def xrandr(env, *args):
-    subprocess.run(["xrandr"] + list(args), env=env, check=True, timeout=30)
-
-
-def stderr_lines(proc, deadline):
-    """The complete lines a process writes on standard error, as they come, until it closes
-    the stream or the monotonic clock reaches `deadline`."""
-    buffered = b""
-    while time.monotonic() < deadline:
-        ready, _, _ = select.select([proc.stderr], [], [], 1)
-        if not ready:
-            continue
-        chunk = os.read(proc.stderr.fileno(), 65536)
-        if not chunk:
-            return
-        buffered += chunk
-        *lines, buffered = buffered.split(b"\n")
-        for line in lines:
-            yield line
+from velmorant_testing import xserver
+from velmorant_testing.processes import stderr_lines
+from velmorant_testing.x11 import XClient
 
 
 def frame_rate(exe, env, seconds):
@@ -98,25 +55,26 @@ def main():
         return 0
     exe = os.path.join(args.build, "bench", "velmorant_unpaced_report")
     tmp = tempfile.mkdtemp(prefix="velmorant-bench-")
-    xorg, display = start_xorg(os.path.join(tmp, "xorg.log"))
-    env = dict(os.environ, DISPLAY=display, LIBGL_ALWAYS_SOFTWARE="1", XDG_RUNTIME_DIR=tmp)
+    xorg = xserver.xorg_dummy(os.path.join(tmp, "xorg.log"))
+    env = xserver.client_env(xorg.display, tmp)
+    xrandr = XClient(env, tmp).xrandr
     two, one = [], []
     try:
         for _ in range(args.runs):
             # Two monitors, then one of the same pixel count, alternately.
-            xrandr(env, "--output", "DUMMY0", "--mode", "800x600", "--primary",
+            xrandr("--output", "DUMMY0", "--mode", "800x600", "--primary",
                    "--output", "DUMMY1", "--mode", "640x480", "--right-of", "DUMMY0")
             two.append(frame_rate(exe, env, args.seconds))
             if not one:
-                xrandr(env, "--newmode", "1312x600", "60", "1312", "1320", "1330", "1340",
+                xrandr("--newmode", "1312x600", "60", "1312", "1320", "1330", "1340",
                        "600", "601", "602", "603")
-                xrandr(env, "--addmode", "DUMMY0", "1312x600")
-            xrandr(env, "--output", "DUMMY1", "--off",
+                xrandr("--addmode", "DUMMY0", "1312x600")
+            xrandr("--output", "DUMMY1", "--off",
                    "--output", "DUMMY0", "--mode", "1312x600", "--primary")
             one.append(frame_rate(exe, env, args.seconds))
     finally:
-        xorg.kill()
-        xorg.wait()
+        xorg.close()
+        shutil.rmtree(tmp, ignore_errors=True)
     a, b = statistics.median(one), statistics.median(two)
     print("multi-monitor, unpaced, 787200 pixels a frame, median of %d runs:" % args.runs)
     print("  one monitor 1312x600:          %7.1f frames/s" % a)

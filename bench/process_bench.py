@@ -13,7 +13,7 @@ Usage: process_bench.py BUILD_DIR [--seconds S] [--runs N]
 """
 import argparse
 import os
-import select
+import shutil
 import signal
 import statistics
 import subprocess
@@ -21,50 +21,25 @@ import sys
 import tempfile
 import time
 
+from velmorant_testing import xserver
 
-class Xvfb:
-    def __init__(self, width, height):
-        read_fd, write_fd = os.pipe()
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (width, height),
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        number = b""
-        deadline = time.monotonic() + 15
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
-            ready, _, _ = select.select([read_fd], [], [], 1)
-            if ready:
-                chunk = os.read(read_fd, 32)
-                if not chunk:
-                    break
-                number += chunk
-        os.close(read_fd)
-        if not number.endswith(b"\n"):
-            self.close()
-            raise RuntimeError("Xvfb did not start")
-        self.display = ":" + number.decode().strip()
-
-    def close(self):
-        self.proc.kill()
-        self.proc.wait()
+TMP = tempfile.mkdtemp(prefix="velmorant-bench-")
 
 
-def environment(display, runtime_dir):
-    env = dict(os.environ)
-    env.update(DISPLAY=display, LIBGL_ALWAYS_SOFTWARE="1", XDG_RUNTIME_DIR=runtime_dir)
-    return env
+def xvfb(width, height):
+    """An Xvfb of its own (the tests' starter), its log in the benchmark's temporary dir."""
+    return xserver.xvfb((width, height), os.path.join(TMP, "xvfb.log"))
 
 
 class Run:
     """One process on the display; stderr collected in a file."""
 
     def __init__(self, argv, display):
-        self.tmp = tempfile.mkdtemp(prefix="velmorant-bench-")
+        self.tmp = tempfile.mkdtemp(dir=TMP)
         self.err_path = os.path.join(self.tmp, "stderr")
         err = open(self.err_path, "wb")
         self.started = time.monotonic()
-        self.proc = subprocess.Popen(argv, env=environment(display, self.tmp),
+        self.proc = subprocess.Popen(argv, env=xserver.client_env(display, self.tmp),
                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=err)
         err.close()
@@ -101,9 +76,9 @@ def frame_lines(text):
 
 def loop_figures(exe, size, seconds):
     """(frames per second, CPU seconds per wall second) of the running loop, start-up excluded."""
-    xvfb = Xvfb(*size)
+    server = xvfb(*size)
     try:
-        run = Run([exe], xvfb.display)
+        run = Run([exe], server.display)
         run.wait_for("frame 1 ")
         time.sleep(0.5)  # past the first frames
         before = read_cpu_seconds(run.proc.pid)
@@ -114,7 +89,7 @@ def loop_figures(exe, size, seconds):
         frames = frame_lines(run.stderr())
         run.end()
     finally:
-        xvfb.close()
+        server.close()
     last = frames[-1]
     first = next(f for f in frames if f[1] >= last[1] - seconds)
     return (last[0] - first[0]) / (last[1] - first[1]), cpu / wall
@@ -128,27 +103,27 @@ def read_cpu_seconds(pid):
 
 
 def first_frame_seconds(exe):
-    xvfb = Xvfb(640, 360)
+    server = xvfb(640, 360)
     try:
-        run = Run([exe], xvfb.display)
+        run = Run([exe], server.display)
         seconds = run.wait_for("frame 1 ")
         run.end()
     finally:
-        xvfb.close()
+        server.close()
     return seconds
 
 
 def peak_rss_kib(argv, ready, seconds):
     """Peak resident memory (KiB) of a process that ran `seconds` after it was ready."""
-    xvfb = Xvfb(640, 360)
+    server = xvfb(640, 360)
     try:
-        run = Run(argv, xvfb.display)
+        run = Run(argv, server.display)
         if ready:
             run.wait_for(ready)
         time.sleep(seconds)
         _, usage = run.end()
     finally:
-        xvfb.close()
+        server.close()
     return usage.ru_maxrss
 
 
@@ -193,4 +168,7 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        sys.exit(main())
+    finally:
+        shutil.rmtree(TMP, ignore_errors=True)

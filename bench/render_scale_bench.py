@@ -21,9 +21,9 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import multi_monitor_bench  # noqa: E402  (start_xorg, xrandr, stderr_lines)
-import process_bench  # noqa: E402  (Xvfb)
+from velmorant_testing import xserver
+from velmorant_testing.processes import stderr_lines
+from velmorant_testing.x11 import XClient
 
 # "14.2 fps, scale 0.500, GPU 68.31 ms/frame; monitor 2: scale 0.600, GPU 30.10 ms/frame"
 LINE = re.compile(r"^([0-9.]+) fps, (.*)$")
@@ -38,7 +38,7 @@ def fps_lines(exe, env, seconds):
     lines = []
     first = None
     try:
-        for raw in multi_monitor_bench.stderr_lines(proc, time.monotonic() + seconds + 120):
+        for raw in stderr_lines(proc, time.monotonic() + seconds + 120):
             match = LINE.match(raw.decode(errors="replace"))
             if match:
                 first = first if first is not None else time.monotonic()
@@ -129,9 +129,9 @@ def main():
     print("render scale: full screen, no vertical sync (pacer at 60 Hz), runs of %.0f s; "
           "pictures in %s" % (args.seconds, keep))
     for width, height in ((480, 270), (1280, 720)):
-        xvfb = process_bench.Xvfb(width, height)
+        xvfb = xserver.xvfb((width, height), os.path.join(keep, "xvfb.log"))
         try:
-            env = process_bench.environment(xvfb.display, keep)
+            env = xserver.client_env(xvfb.display, keep)
             figures = layout_figures(args.build, env, args.seconds, keep,
                                      "%dx%d" % (width, height), [(width, height)])
         finally:
@@ -140,17 +140,16 @@ def main():
     if os.geteuid() != 0:
         print("two monitors: skipped (the dummy-driver Xorg needs root)")
         return 0
-    xorg, display = multi_monitor_bench.start_xorg(os.path.join(keep, "xorg.log"))
+    xorg = xserver.xorg_dummy(os.path.join(keep, "xorg.log"))
     try:
-        env = process_bench.environment(display, keep)
-        multi_monitor_bench.xrandr(env, "--output", "DUMMY0", "--mode", "800x600", "--primary",
-                                   "--output", "DUMMY1", "--mode", "640x480",
-                                   "--right-of", "DUMMY0")
+        env = xserver.client_env(xorg.display, keep)
+        XClient(env, keep).xrandr("--output", "DUMMY0", "--mode", "800x600", "--primary",
+                                  "--output", "DUMMY1", "--mode", "640x480",
+                                  "--right-of", "DUMMY0")
         figures = layout_figures(args.build, env, args.seconds, keep, "two_monitors",
                                  [(800, 600), (640, 480)])
     finally:
-        xorg.kill()
-        xorg.wait()
+        xorg.close()
     report("two monitors, 800 x 600 + 640 x 480", figures)
     return 0
 

@@ -12,6 +12,8 @@ cd "$(dirname "$0")/.."
 dir=${1:-build}
 shift || true
 export LIBGL_ALWAYS_SOFTWARE=1
+# The Python benchmarks start their X servers with the tests' support package.
+export PYTHONPATH=$PWD/tests/support${PYTHONPATH:+:$PYTHONPATH}
 bash scripts/with-xvfb.sh "$dir/bench/velmorant_frame_bench" "$@" | grep -v -e '| vertices > ' -e '^\s*$'
 python3 bench/process_bench.py "$dir"
 python3 bench/multi_monitor_bench.py "$dir"

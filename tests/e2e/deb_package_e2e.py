@@ -16,7 +16,7 @@ import subprocess
 import sys
 import time
 
-from casemain import Failure, Skipped, cases_in, run_case
+from velmorant_testing.cases import Skipped, cases_in, check, run_case
 
 DEB = VERSION = None
 PROGRAM = "/usr/libexec/xscreensaver/velmorant"
@@ -28,11 +28,6 @@ FILES = {
     "/usr/share/doc/velmorant/changelog.gz",
 }
 LOCK = "/run/lock/velmorant-deb-test.lock"
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def run(*cmd, timeout=300):

@@ -2,20 +2,17 @@
 """Frame rate of the real loop on Xvfb, which has no vertical sync: the swap returns at once,
 so only the loop's own pacing keeps it from drawing frames nobody sees.
 
-Usage: frame_rate_e2e.py --exe PATH
+Usage: frame_rate_e2e.py --exe PATH frame_rate_capped_without_vsync
 
 PATH is the frame-report build of the executable: it prints one line per paced frame on
 standard error, "frame <count> <refresh period s> <monotonic time s>". The run must stay at
 or below the refresh rate + 5 % (Xvfb reports no rate, so the loop assumes 60 Hz).
 """
-import argparse
-import os
 import sys
 import time
 
-import velmorant_e2e as e2e
-from casemain import run_case
-from velmorant_e2e import Session, check
+from velmorant_testing.cases import check
+from velmorant_testing.session import EXIT_LIMIT, WINDOW_WAIT, Session, e2e_main
 
 SIZE = (48, 32)        # tiny frames: unpaced, the loop would run far above any refresh rate
 SETTLE = 1.0           # seconds after the first frame that are not counted (start-up)
@@ -36,20 +33,20 @@ def frames(text):
     return result
 
 
-def frame_rate_capped_without_vsync():
+def case_frame_rate_capped_without_vsync():
     with Session(size=SIZE) as s:
         proc = s.launch()
-        deadline = time.monotonic() + e2e.WINDOW_WAIT
+        deadline = time.monotonic() + WINDOW_WAIT
         while not frames(s.output(proc)[1]):
             check(proc.poll() is None, "velmorant ended (code %s) before its first frame: %r"
                   % (proc.returncode, s.output(proc)[1][-500:]))
-            check(time.monotonic() < deadline, "no frame within %ds" % e2e.WINDOW_WAIT)
+            check(time.monotonic() < deadline, "no frame within %ds" % WINDOW_WAIT)
             time.sleep(0.1)
         time.sleep(SETTLE + COUNTED + 0.5)
         check(proc.poll() is None, "velmorant ended by itself")
         seen = frames(s.output(proc)[1])
         s.xdotool("key", "space")
-        s.expect_exit_within(proc, e2e.EXIT_LIMIT + 5, "ending with a key press")
+        s.expect_exit_within(proc, EXIT_LIMIT + 5, "ending with a key press")
 
         period = seen[0][1]
         check(abs(period - 1 / 60) < 1e-6, "assumed refresh period %.6f s, expected 1/60" % period)
@@ -65,15 +62,5 @@ def frame_rate_capped_without_vsync():
               % (rate, 1 / period))
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--exe", required=True)
-    args = parser.parse_args()
-    e2e.EXE = os.path.abspath(args.exe)
-    return run_case("frame_rate_capped_without_vsync",
-                    {"frame_rate_capped_without_vsync": frame_rate_capped_without_vsync},
-                    passed="PASS")
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(e2e_main(globals()))

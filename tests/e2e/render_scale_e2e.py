@@ -15,18 +15,16 @@ Cases:
   resize_takes_effect_at_next_frame: in a host window that is resized, the first frame at the
       new size already draws through a texture of the new size at the scale.
 """
-import argparse
 import os
 import re
 import subprocess
 import sys
 import time
 
-import velmorant_e2e as e2e
-from casemain import cases_in, run_case
-from velmorant_e2e import Session, check, pixel, read_ppm
+from velmorant_testing.cases import check, require_tools
+from velmorant_testing.pictures import distance, largest_difference, pixel, read_ppm
+from velmorant_testing.session import END_LIMIT, Session, e2e_main, host_session, options
 
-FRAME_TOOL = None
 # "drawn <number> <iTime> <renderMode> <viewport w> <viewport h> <texture w> <texture h>"
 DRAWN = re.compile(r"^drawn (\d+) (\S+) (\S+) (\d+) (\d+) (\d+) (\d+)$", re.M)
 FPS = re.compile(r"^([0-9.]+) fps, scale ([0-9.]+)", re.M)
@@ -69,8 +67,8 @@ def readback_env(s, frames):
 def tool_frame(s, width, height, time_text, scale, name):
     png = os.path.join(s.tmp, name + ".png")
     ppm = os.path.join(s.tmp, name + ".ppm")
-    result = subprocess.run([FRAME_TOOL, str(width), str(height), time_text, png, str(scale)],
-                            env=s.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+    result = subprocess.run([options.frame_tool, str(width), str(height), time_text, png,
+                             str(scale)], env=s.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                             timeout=300)
     check(result.returncode == 0, "frame tool failed: %r" % result.stderr[-500:])
     subprocess.run(["convert", png, ppm], timeout=60, check=True)
@@ -110,14 +108,9 @@ def case_full_scale_frames_equal_frame_tool():
 def sky_and_edges_problem(shot, exact):
     """What is wrong with a scaled full-screen picture against the exact frame, or None."""
     W, H, _ = shot
-    worst = (0, None)
-    for y in range(0, H * 45 // 100):  # the sky, to every edge
-        for x in range(W):
-            d = max(abs(p - q) for p, q in zip(pixel(shot, x, y), pixel(exact, x, y)))
-            if d > worst[0]:
-                worst = (d, (x, y))
-    if worst[0] > 3:
-        return "sky differs from the exact frame by %d levels at %s" % worst
+    worst, where = largest_difference(shot, exact, H * 45 // 100)  # the sky, to every edge
+    if worst > 3:
+        return "sky differs from the exact frame by %d levels at %s" % (worst, where[:2])
     for py in (H * 3 // 4, H - 1):
         for px in (0, W // 2, W - 1):
             r, g, b = pixel(shot, px, py)
@@ -126,19 +119,17 @@ def sky_and_edges_problem(shot, exact):
 
     # No seam: the outermost rows and columns differ from their neighbours no more than the
     # rows and columns inside do.
-    def step(a, b):
-        return max(abs(p - q) for p, q in zip(a, b))
     rows = range(H // 2, H)
-    inner = max(step(pixel(shot, x, y), pixel(shot, x + 1, y))
+    inner = max(distance(pixel(shot, x, y), pixel(shot, x + 1, y))
                 for y in rows[::7] for x in range(1, W - 2))
     for x, neighbour in ((0, 1), (W - 1, W - 2)):
-        edge = max(step(pixel(shot, x, y), pixel(shot, neighbour, y)) for y in range(H))
+        edge = max(distance(pixel(shot, x, y), pixel(shot, neighbour, y)) for y in range(H))
         if edge > inner + 2:
             return "column %d steps by %d levels, inner columns by %d" % (x, edge, inner)
-    inner = max(step(pixel(shot, x, y), pixel(shot, x, y + 1))
+    inner = max(distance(pixel(shot, x, y), pixel(shot, x, y + 1))
                 for x in range(0, W, 7) for y in range(1, H - 2))
     for y, neighbour in ((0, 1), (H - 1, H - 2)):
-        edge = max(step(pixel(shot, x, y), pixel(shot, x, neighbour)) for x in range(W))
+        edge = max(distance(pixel(shot, x, y), pixel(shot, x, neighbour)) for x in range(W))
         if edge > inner + 2:
             return "row %d steps by %d levels, inner rows by %d" % (y, edge, inner)
     return None
@@ -162,7 +153,7 @@ def case_large_screen_settles_below_full_scale():
 
 
 def case_resize_takes_effect_at_next_frame():
-    with e2e.host_session() as s:
+    with host_session() as s:
         host = s.host(0, 0, 640, 360)
         proc = s.launch("-window-id", "0x%x" % host.window, env=readback_env(s, ()))
 
@@ -183,26 +174,12 @@ def case_resize_takes_effect_at_next_frame():
                 check(mode == 2.5 or scale_of(viewport, texture) is not None,
                       "frame %d at %s draws through a %s texture" % (n, viewport, texture))
         s.host_command(host, "destroy")
-        s.expect_prompt_exit(proc, e2e.END_LIMIT, "host destroyed")
+        s.expect_prompt_exit(proc, END_LIMIT, "host destroyed")
 
 
-CASES = cases_in(globals())
-
-
-def main():
-    global FRAME_TOOL
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--exe", required=True)
-    parser.add_argument("--host", required=True)
-    parser.add_argument("--frame-tool", required=True)
-    parser.add_argument("case", choices=sorted(CASES))
-    args = parser.parse_args()
-    e2e.EXE = os.path.abspath(args.exe)
-    e2e.HOST = os.path.abspath(args.host)
-    FRAME_TOOL = os.path.abspath(args.frame_tool)
-    return run_case(args.case, CASES, passed="PASS",
-                    precheck=lambda: e2e.require_tools("Xvfb", "xdotool", "import", "convert"))
+def precheck():
+    require_tools("Xvfb", "xdotool", "import", "convert")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(e2e_main(globals(), precheck=precheck))

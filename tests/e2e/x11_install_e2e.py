@@ -13,7 +13,6 @@ import argparse
 import grp
 import os
 import pwd
-import select
 import shutil
 import signal
 import subprocess
@@ -22,11 +21,13 @@ import tempfile
 import time
 import xml.etree.ElementTree as ElementTree
 
-from casemain import Failure, Skipped, cases_in, run_case
-from velmorant_e2e import check, die_with_parent, main_thread_state, pixel
+from velmorant_testing import xserver
+from velmorant_testing.cases import Failure, Skipped, cases_in, check, run_case
+from velmorant_testing.pictures import SKY, near, pixel
+from velmorant_testing.processes import die_with_parent, main_thread_state
+from velmorant_testing.x11 import XClient
 
 CMAKE = BUILD = None
-SKY = (0.338 * 255, 0.581 * 255, 0.841 * 255)
 SCREEN = (640, 360)
 DRAW_WAIT = 30.0  # seconds from activation to a whole screen of ocean (slow software GL)
 GONE_LIMIT = 1.0  # seconds from deactivation until no velmorant process is left
@@ -84,39 +85,6 @@ def case_install_tree():
 # -- under the daemon ------------------------------------------------------------
 
 
-def start_xvfb(env):
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % SCREEN,
-         "-nolisten", "tcp", "-noreset"],
-        pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-        preexec_fn=die_with_parent)
-    os.close(write_fd)
-    number = b""
-    deadline = time.monotonic() + 15
-    while not number.endswith(b"\n"):
-        ready, _, _ = select.select([read_fd], [], [], max(deadline - time.monotonic(), 0))
-        check(ready, "Xvfb did not report a display within 15 s")
-        chunk = os.read(read_fd, 32)
-        check(chunk, "Xvfb exited before reporting a display")
-        number += chunk
-    os.close(read_fd)
-    env["DISPLAY"] = ":" + number.decode().strip()
-    return xvfb
-
-
-def screenshot(env, path):
-    result = subprocess.run(["import", "-window", "root", "-depth", "8", path], env=env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=30)
-    check(result.returncode == 0, "screenshot failed: %r" % result.stderr[-300:])
-    with open(path, "rb") as f:
-        data = f.read()
-    # "P6\n<w> <h>\n255\n" as ImageMagick writes it
-    header = data.split(b"\n", 3)
-    width, height = (int(v) for v in header[1].split())
-    return width, height, header[3]
-
-
 def ocean_problem(shot):
     """What keeps the screenshot from being a whole screen of ocean, or None: sky at the
     top, the haze in the middle rows, sea at the bottom, over the full width."""
@@ -129,28 +97,13 @@ def ocean_problem(shot):
         if not (r + g + b > 30 and b > r):
             return "bottom pixel at x %d is %s" % (x, (r, g, b))
     top = pixel(shot, W // 2, 0)
-    if not all(abs(a - b) <= 8 for a, b in zip(top, SKY)):
+    if not near(top, SKY):
         return "top-centre pixel %s" % (top,)
     middle = max((pixel(shot, x, y) for y in range(H * 2 // 5, H * 3 // 5)
                   for x in range(0, W, 8)), key=sum)
     if min(middle) < 200:
         return "brightest middle pixel %s" % (middle,)
     return None
-
-
-def top_level_windows(env):
-    """Windows titled "Velmorant" whose parent is the root window: a run that opened a
-    window of its own instead of drawing inside the daemon's."""
-    result = subprocess.run(["xdotool", "search", "--name", "^Velmorant$"], env=env,
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=20)
-    found = []
-    for window in result.stdout.decode().split():
-        info = subprocess.run(["xwininfo", "-tree", "-id", window], env=env,
-                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=20)
-        for line in info.stdout.decode(errors="replace").splitlines():
-            if line.strip().startswith("Parent window id:") and "(the root window)" in line:
-                found.append(window)
-    return found
 
 
 def processes_of(program):
@@ -249,7 +202,9 @@ def case_xscreensaver_daemon():
         for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):  # sanitizer builds
             if name in os.environ:
                 env[name] = os.environ[name]
-        xvfb = start_xvfb(env)
+        xvfb = xserver.xvfb(SCREEN, os.path.join(tmp, "xvfb.log"))
+        env["DISPLAY"] = xvfb.display
+        display = XClient(env, tmp)
         daemon = user.popen(["xscreensaver", "--no-splash", "--log", log], env,
                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
@@ -280,13 +235,13 @@ def case_xscreensaver_daemon():
             problem = "nothing checked yet"
             while True:
                 if processes_of(program):
-                    problem = ocean_problem(screenshot(env, os.path.join(tmp, "shot.ppm")))
+                    problem = ocean_problem(display.screenshot())
                     if problem is None and os.environ.get("VELMORANT_E2E_KEEP_SHOT"):
                         shutil.copy(os.path.join(tmp, "shot.ppm"),
                                     os.environ["VELMORANT_E2E_KEEP_SHOT"])
                     if problem is None:
                         elapsed = time.monotonic() - start
-                        check(not top_level_windows(env), "%s: velmorant opened a window of "
+                        check(not display.top_level_windows(), "%s: velmorant opened a window of "
                               "its own instead of drawing inside the daemon's" % what)
                         return elapsed
                 else:
@@ -353,10 +308,11 @@ def case_xscreensaver_daemon():
                         os.environ["VELMORANT_E2E_KEEP_LOG"])
         raise
     finally:
-        for proc in (daemon, xvfb):
-            if proc is not None and proc.poll() is None:
-                proc.kill()
-                proc.wait(timeout=10)
+        if daemon is not None and daemon.poll() is None:
+            daemon.kill()
+            daemon.wait(timeout=10)
+        if xvfb is not None:
+            xvfb.close()
         if user is not None:
             user.remove()
         shutil.rmtree(tmp, ignore_errors=True)

@@ -3,25 +3,21 @@
 
 Usage: installer_wine.py --build DIR CASE
 
-DIR is the Windows build tree (see velmorant_wine.py, whose Wine prefix and sessions these
-cases share). Registry values are read with Wine's own reg.exe. Every case puts the prefix
+DIR is the Windows build tree, with the Wine prefix every Wine test shares. Registry values are read with Wine's own reg.exe. Every case puts the prefix
 back as it found it, even when it fails: it runs any uninstaller left behind, removes what
 is left of the install, and restores the screensaver values of HKCU\\Control Panel\\Desktop.
 """
-import argparse
 import os
 import re
 import shutil
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import velmorant_wine as wine  # noqa: E402
-from casemain import cases_in, run_case  # noqa: E402
-from velmorant_wine import Failure, WineSession, check, close_to, pixel  # noqa: E402
+from velmorant_testing.cases import Failure, check
+from velmorant_testing.pictures import near, pixel
+from velmorant_testing.wine import (EXIT_LIMIT, SCREEN, SKY, WineSession, build_path,
+                                    prefix_dir, project_version, publisher, wine_main)
 
-BUILD = None
-SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 DESKTOP = r"HKCU\Control Panel\Desktop"
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmorant"
 SAVER_VALUES = ("SCRNSAVE.EXE", "ScreenSaveActive")
@@ -31,16 +27,6 @@ ALL_USERS_DIR = r"C:\Program Files\Velmorant"
 OLD_SAVER = r"C:\windows\system32\previous.scr"
 LATER_SAVER = r"C:\windows\system32\chosen-later.scr"
 RUN_LIMIT = 180  # seconds for one installer or uninstaller run
-
-
-def project_version():
-    with open(os.path.join(SOURCE, "CMakeLists.txt")) as f:
-        return re.search(r"project\(Velmorant VERSION ([0-9.]+)", f.read()).group(1)
-
-
-def publisher():
-    with open(os.path.join(SOURCE, "about", "about_text.h")) as f:
-        return re.search(r"Copyright \(c\) ([^.\"]+)\.", f.read()).group(1)
 
 
 class Prefix:
@@ -90,7 +76,7 @@ class Prefix:
     def unix(self, path):
         """The file behind a C:\\ path of the prefix."""
         check(path[:3].upper() == "C:\\", "not a C: path: %r" % path)
-        return os.path.join(wine.prefix_dir(), "drive_c", *path[3:].split("\\"))
+        return os.path.join(prefix_dir(), "drive_c", *path[3:].split("\\"))
 
     def run(self, path, *args):
         """Runs a Windows program to its end (and everything it started); its exit code."""
@@ -126,7 +112,7 @@ class Install:
         self.args = ["/ALLUSERS"] if all_users else []
 
     def install(self):
-        setup = "Z:" + os.path.join(BUILD, "velmorant-setup.exe")
+        setup = "Z:" + build_path("velmorant-setup.exe")
         code, out = self.p.run(setup, *self.args, "/S")
         check(code == 0, "velmorant-setup.exe %s /S: exit code %d %s"
               % (" ".join(self.args), code, out[-500:]))
@@ -219,15 +205,15 @@ def case_installer_install_run_uninstall():
             proc = start_installed(s, p.savers()["SCRNSAVE.EXE"][1], "/s")
             shot = s.wait_for_ocean(proc)
             W, H, _ = shot
-            check(s.windows_of(proc)[0] == ("GLFW30", "%dx%d" % wine.SCREEN),
+            check(s.windows_of(proc)[0] == ("GLFW30", "%dx%d" % SCREEN),
                   "window %s" % (s.windows_of(proc),))
-            check(close_to(pixel(shot, W // 2, 0), wine.SKY, 8),
+            check(near(pixel(shot, W // 2, 0), SKY, 8),
                   "top-centre pixel %s" % (pixel(shot, W // 2, 0),))
             for x in (0, W // 2, W - 1):
                 r, g, b = pixel(shot, x, H - 1)
                 check(r + g + b > 30 and b > r, "sea pixel at %d,%d is %s" % (x, H - 1, (r, g, b)))
             s.xdotool("key", "space")
-            code = s.finish(proc, wine.EXIT_LIMIT + 10, "a key")
+            code = s.finish(proc, EXIT_LIMIT + 10, "a key")
             check(code == 0 and s.boxes(proc) == [], "installed .scr: exit %d, boxes %r"
                   % (code, s.boxes(proc)))
 
@@ -287,18 +273,5 @@ def case_installer_restores_screensaver():
     check(not failures, "; ".join(failures))
 
 
-def main():
-    global BUILD
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build", required=True)
-    parser.add_argument("--frame-tool")
-    parser.add_argument("--objdump")
-    parser.add_argument("case")
-    args = parser.parse_args()
-    BUILD = os.path.abspath(args.build)
-    wine.BUILD = BUILD
-    return run_case(args.case, cases_in(globals()))
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(wine_main(globals()))

@@ -1,9 +1,10 @@
-"""The case runner shared by the end-to-end test scripts.
+"""The case runner shared by every test script.
 
-Each script parses its own arguments, then hands the case name and its table of cases to
-run_case(), which runs the case and turns the outcome into the line the script prints and
-the exit status CTest reads: 0 passed, 1 failed, 2 unknown case, SKIP skipped.
+A case file defines functions named case_NAME; its main hands the case name and the table
+(cases_in(globals())) to run_case(), which runs the case and turns the outcome into the line the
+script prints and the exit status CTest reads: 0 passed, 1 failed, 2 unknown case, 77 skipped.
 """
+import shutil
 
 SKIP = 77  # CTest's SKIP_RETURN_CODE for these tests
 
@@ -14,6 +15,18 @@ class Failure(Exception):
 
 class Skipped(Exception):
     pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def require_tools(*tools):
+    missing = [tool for tool in tools if shutil.which(tool) is None]
+    if missing:
+        raise Failure("missing tools %s (scripts/install-deps.sh installs them)"
+                      % " ".join(missing))
 
 
 def cases_in(namespace):

@@ -1,0 +1,119 @@
+"""Pictures as the tests see them: (width, height, rgb bytes, top row first).
+
+One rule says when two colours are close: no channel differs by more than a number of
+8-bit steps (distance() is that largest difference, near() compares it with a tolerance).
+"""
+import struct
+
+from velmorant_testing.cases import check
+
+# The sky colour at the top of the ocean picture, in 8-bit steps.
+SKY = (0.338 * 255, 0.581 * 255, 0.841 * 255)
+SKY_TOLERANCE = 8
+
+
+def distance(a, b):
+    """The largest difference between two colours in any channel."""
+    return max(abs(p - q) for p, q in zip(a, b))
+
+
+def near(a, b, tolerance=SKY_TOLERANCE):
+    return distance(a, b) <= tolerance
+
+
+def pixel(shot, x, y):
+    width, _, pixels = shot
+    i = (y * width + x) * 3
+    return tuple(pixels[i:i + 3])
+
+
+def read_ppm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    fields = []
+    pos = 0
+    while len(fields) < 4:  # magic, width, height, maxval; comments allowed
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos)
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    pos += 1
+    check(fields[0] == b"P6" and fields[3] == b"255", "unexpected screenshot format")
+    width, height = int(fields[1]), int(fields[2])
+    pixels = data[pos:pos + width * height * 3]
+    check(len(pixels) == width * height * 3, "truncated screenshot")
+    return width, height, pixels
+
+
+def write_ppm(path, shot):
+    width, height, pixels = shot
+    with open(path, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (width, height) + pixels)
+
+
+def read_bmp(path):
+    """A 24-bit bottom-up BMP as (width, height, rgb bytes top row first)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    offset, = struct.unpack_from("<I", data, 10)
+    width, height, _, bits = struct.unpack_from("<iiHH", data, 18)
+    check(bits == 24, "%s is not 24 bits" % path)
+    stride = (width * 3 + 3) & ~3
+    rows = []
+    for y in range(abs(height)):
+        row_index = abs(height) - 1 - y if height > 0 else y
+        row = data[offset + row_index * stride: offset + row_index * stride + width * 3]
+        rows.append(bytes(b for i in range(0, len(row), 3) for b in (row[i + 2], row[i + 1], row[i])))
+    return width, abs(height), b"".join(rows)
+
+
+def largest_difference(a, b, rows):
+    """(distance, (x, y, colour in a, colour in b)) of the pixel pair that differs most in
+    the top `rows` rows of two pictures of the same size; (0, None) when none differs."""
+    worst = (0, None)
+    for y in range(rows):
+        for x in range(a[0]):
+            p, q = pixel(a, x, y), pixel(b, x, y)
+            d = distance(p, q)
+            if d > worst[0]:
+                worst = (d, (x, y, p, q))
+    return worst
+
+
+# -- the ocean on a monitor: (x, y, width, height) of the screen --------------------------
+
+
+def sky_at_top(shot, monitor):
+    x, y, w, _ = monitor
+    return near(pixel(shot, x + w // 2, y), SKY)
+
+
+def horizon_row(shot, monitor):
+    """The row of the monitor's middle half whose pixels are brightest on average: the
+    haze along the horizon."""
+    x, y, w, h = monitor
+
+    def brightness(row):
+        return sum(sum(pixel(shot, px, row)) for px in range(x, x + w, 4))
+    return max(range(y + h // 4, y + h * 3 // 4), key=brightness) - y
+
+
+def check_ocean(shot, monitor, what):
+    """Sky at the top centre, the horizon across the middle, sea along the bottom."""
+    x, y, w, h = monitor
+    top = pixel(shot, x + w // 2, y)
+    check(sky_at_top(shot, monitor), "%s: top-centre pixel %s, expected about %s"
+          % (what, top, tuple(round(c) for c in SKY)))
+    row = horizon_row(shot, monitor)
+    check(abs(row - h // 2) <= h // 40, "%s: horizon at row %d of %d" % (what, row, h))
+    for py in (y + h * 3 // 4, y + h - 1):
+        for px in (x, x + w // 2, x + w - 1):
+            r, g, b = pixel(shot, px, py)
+            check(r + g + b > 30 and b > r, "%s: sea pixel at %d,%d is %s"
+                  % (what, px, py, (r, g, b)))

@@ -1,0 +1,111 @@
+"""Child processes and what /proc tells about them.
+
+die_with_parent and enter_namespaces run in a child between fork and exec (preexec_fn):
+a test killed by its runner leaves nothing behind, and a screensaver can live in a private
+network namespace, where its single-instance guard (an abstract unix socket) meets no other.
+"""
+import ctypes
+import os
+import select
+import signal
+import subprocess
+import time
+
+from velmorant_testing.cases import check
+
+
+def die_with_parent():
+    """Runs in each child before exec: SIGKILL it when this script dies, so a test
+    killed by its runner leaves no X server or screensaver behind."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def enter_namespaces(pid):
+    """Runs in a child before exec: joins the user and network namespaces of process
+    `pid` (made by `unshare`), so the child's abstract sockets live there."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    for kind, flag in (("user", 0x10000000), ("net", 0x40000000)):
+        fd = os.open("/proc/%d/ns/%s" % (pid, kind), os.O_RDONLY)
+        try:
+            if libc.setns(fd, flag) != 0:
+                os._exit(126)
+        finally:
+            os.close(fd)
+
+
+def start_namespace():
+    """A process that holds a private user and network namespace, returned once the
+    namespace exists; children join it with enter_namespaces(its pid)."""
+    holder = subprocess.Popen(
+        ["unshare", "--user", "--map-root-user", "--net", "sleep", "3600"],
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
+    ours = os.readlink("/proc/self/ns/net")
+    deadline = time.monotonic() + 10
+    while True:
+        try:
+            if os.readlink("/proc/%d/ns/net" % holder.pid) != ours:
+                return holder
+        except OSError:
+            pass
+        check(holder.poll() is None, "unshare could not make a namespace")
+        check(time.monotonic() < deadline, "no private namespace within 10 s")
+        time.sleep(0.01)
+
+
+def run_queue_delay(pid):
+    """Seconds the main thread of `pid` has waited for a CPU so far; None if unknown."""
+    try:
+        with open("/proc/%d/schedstat" % pid) as f:
+            return int(f.read().split()[1]) / 1e9
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+def main_thread_state(pid):
+    """The state letter of the main thread of `pid` (R, S, D, Z, ...); None if gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+    except (OSError, IndexError):
+        return None
+
+
+def main_thread_ended_within(proc, limit):
+    """Seconds until the process's main thread has exited (its /proc entry is a zombie or
+    gone), or None after `limit`. The kernel may take longer on a busy machine to take down
+    the other threads (the GL driver's) and report the exit, so this is what shows how
+    promptly the process itself reacted."""
+    start = time.monotonic()
+    while time.monotonic() - start <= limit:
+        if main_thread_state(proc.pid) in ("Z", "X", None):
+            return time.monotonic() - start
+        time.sleep(0.005)
+    return None
+
+
+def stderr_lines(proc, deadline):
+    """The complete lines (bytes) a process writes on standard error (a pipe), as they come,
+    until it closes the stream or the monotonic clock reaches `deadline`."""
+    buffered = b""
+    while time.monotonic() < deadline:
+        ready, _, _ = select.select([proc.stderr], [], [], 1)
+        if not ready:
+            continue
+        chunk = os.read(proc.stderr.fileno(), 65536)
+        if not chunk:
+            return
+        buffered += chunk
+        *lines, buffered = buffered.split(b"\n")
+        for line in lines:
+            yield line
+
+
+def read_line(proc, timeout, what):
+    """One line of a child's standard output, waited for at most `timeout` seconds."""
+    ready, _, _ = select.select([proc.stdout], [], [], timeout)
+    check(ready, "no %s within %ds" % (what, timeout))
+    line = proc.stdout.readline().decode(errors="replace")
+    check(line.endswith("\n"), "%s: the program ended" % what)
+    return line.strip()
+

@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Velmorant.scr full screen under Wine: the ocean (against the Linux frame tool's), input,
+the guard, and the 800 x 600 drawing where the OS reports version 5.x. Also the case
+"prefix", the fixture that makes the Wine prefix every Wine test shares.
+
+Usage: fullscreen_wine.py --build DIR [--frame-tool PATH] CASE
+"""
+import os
+import sys
+import time
+
+from velmorant_testing.cases import check
+from velmorant_testing.pictures import largest_difference, near, pixel, write_ppm
+from velmorant_testing.wine import (EXIT_LIMIT, SCREEN, SKY, WINDOW_WAIT, XP_NAME, WineSession,
+                                    build_path, frame_tool_picture, make_prefix, options,
+                                    wine_main)
+
+def case_prefix():
+    """Makes the Wine prefix once: wineboot, then the registry values the tests need."""
+    make_prefix()
+
+
+def case_fullscreen_draws_ocean():
+    """/s opens full screen at the screen's size and draws the ocean; the sky agrees with
+    the Linux frame tool's frame of the same size; a key ends it with code 0."""
+    with WineSession() as s:
+        proc = s.start("app/Velmorant.scr", "/s")
+        shot = s.wait_for_ocean(proc)
+        check(s.windows_of(proc)[0] == ("GLFW30", "%dx%d" % SCREEN),
+              "window %s, screen %dx%d" % (s.windows_of(proc), *SCREEN))
+        W, H, _ = shot
+        check((W, H) == SCREEN, "screenshot size %s" % ((W, H),))
+        top = pixel(shot, W // 2, 0)
+        check(near(top, SKY, 8), "top-centre pixel %s, expected about %s" % (top, SKY))
+        middle = [pixel(shot, x, y) for y in range(H * 2 // 5, H * 3 // 5) for x in range(0, W, 8)]
+        brightest = max(middle, key=sum)
+        check(min(brightest) >= 200, "middle rows' brightest pixel %s" % (brightest,))
+        for y in (H * 3 // 4, H - 1):
+            for x in (0, W // 4, W // 2, W - 1):
+                r, g, b = pixel(shot, x, y)
+                check(r + g + b > 30 and b > r, "sea pixel at %d,%d is %s" % (x, y, (r, g, b)))
+        write_ppm(build_path("wine-fullscreen.ppm"), shot)
+        if options.frame_tool:
+            compare_with_frame_tool(s, shot)
+        s.xdotool("key", "space")
+        code = s.finish(proc, EXIT_LIMIT + 10, "a key")
+        check(code == 0, "exit code %d after a key" % code)
+        check(s.boxes(proc) == [], "message boxes: %r" % s.boxes(proc))
+
+
+def compare_with_frame_tool(s, shot):
+    """The sky does not move with time, so the rows above the horizon must agree with the
+    Linux frame tool's picture to within a few 8-bit steps (same shader, same driver)."""
+    W, H, _ = shot
+    frame = frame_tool_picture(s, W, H)
+    # The horizon row is at about half the height.
+    worst = largest_difference(shot, frame, H * 45 // 100)
+    check(worst[0] <= 3, "sky differs from the frame tool's by %d steps at %s"
+          % worst)
+
+
+def case_input():
+    """Mouse motion and the wheel keep it running; a click ends it with code 0."""
+    with WineSession() as s:
+        proc = s.start("app/Velmorant.scr", "/s")
+        s.wait_for_ocean(proc)
+        for args in (("mousemove", "100", "100"), ("mousemove", "300", "200"),
+                     ("click", "4"), ("click", "5"), ("mousemove", "10", "300")):
+            s.xdotool(*args)
+            time.sleep(0.3)
+        s.still_running(proc, 2.0, "after mouse motion and the wheel")
+        s.xdotool("click", "1")
+        code = s.finish(proc, EXIT_LIMIT + 10, "a click")
+        check(code == 0, "exit code %d after a click" % code)
+
+
+def case_guard():
+    """A launch without a switch is guarded: a second guarded launch (no switch, /S, -s)
+    exits at once with 0 and opens no window; /s is never blocked."""
+    with WineSession() as s:
+        first = s.start("app/Velmorant.scr")
+        s.wait_for_ocean(first)
+        for args in ((), ("/S",), ("-s",)):
+            second = s.start("app/Velmorant.scr", *args)
+            code = s.finish(second, 30, "second guarded launch %r" % (args,))
+            check(code == 0, "second guarded launch %r: exit code %d" % (args, code))
+            check(s.windows_of(second) == [] and s.boxes(second) == [],
+                  "second guarded launch %r showed %r" % (args, s.events(second)))
+        full = s.start("app/Velmorant.scr", "/s")
+        s.wait_for_window(full)
+        s.still_running(full, 1.0, "/s beside a guarded run")
+        # A click ends the /s run, whose window is on top. The first run's full-screen window
+        # iconified when it lost the focus and takes no more input; it must still run, and
+        # ends with the wineserver at the end of the test.
+        s.xdotool("mousemove", "100", "100", "click", "1")
+        code = s.finish(full, EXIT_LIMIT + 10, "a click on the /s window")
+        check(code == 0, "/s run: exit code %d after a click" % code)
+        s.still_running(first, 1.0, "after the /s run ended")
+        check(s.boxes(first) == [] and s.boxes(full) == [],
+              "message boxes: %r %r" % (s.boxes(first), s.boxes(full)))
+
+
+def case_version_5_window_size():
+    """Where the OS reports version 5.x, the screensaver draws 800 x 600 full screen.
+
+    Xvfb offers one display mode only, so the mode switch to 800 x 600 cannot happen and
+    the window keeps the screen's size; the drawing still is 800 x 600, in the lower left
+    corner (OpenGL's origin), with the sky at its top row and nothing drawn around it."""
+    size = (1024, 768)
+    with WineSession(size=size) as s:
+        proc = s.start(os.path.join("tests", "win32", XP_NAME), "/s")
+        s.wait_for_window(proc)
+        top = size[1] - 600  # the drawing's top row on the screen
+        deadline = time.monotonic() + WINDOW_WAIT
+        while True:
+            shot = s.screenshot()
+            if near(pixel(shot, 400, top), SKY, 8):
+                break
+            check(proc.poll() is None, "ended before drawing: %r" % s.events(proc))
+            check(time.monotonic() < deadline, "no 800 x 600 drawing within %ds: pixel %s"
+                  % (WINDOW_WAIT, pixel(shot, 400, top)))
+            time.sleep(0.3)
+        for x, y, drawn in ((0, top, True), (799, top, True), (799, size[1] - 1, True),
+                            (400, top - 1, False), (800, top, False), (1023, 767, False),
+                            (0, 0, False)):
+            p = pixel(shot, x, y)
+            check((sum(p) > 30) == drawn, "pixel %d,%d is %s: the drawing is not 800 x 600 in "
+                  "the lower left corner" % (x, y, p))
+        check(s.boxes(proc) == [], "message boxes: %r" % s.boxes(proc))
+        s.xdotool("key", "space")
+        code = s.finish(proc, EXIT_LIMIT + 10, "a key")
+        check(code == 0, "exit code %d after a key" % code)
+
+
+if __name__ == "__main__":
+    sys.exit(wine_main(globals()))
