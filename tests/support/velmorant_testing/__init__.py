@@ -11,4 +11,5 @@ Modules, each importable on its own (PYTHONPATH=tests/support, set by CMake and 
   session   - Session: an X server, a private namespace and the screensavers started on it,
               with every wait bounded
   wine      - WineSession: Wine on such a server, the Win32 test driver and its report
+  daemon    - the installed program for an X11 screensaver daemon: install, a temporary user
 """

@@ -86,6 +86,27 @@ def largest_difference(a, b, rows):
     return worst
 
 
+def screen_ocean_problem(shot):
+    """What keeps the screenshot from being a whole screen of ocean, or None: sky at the
+    top, the haze in the middle rows, sea at the bottom, over the full width."""
+    W, H, _ = shot
+    for x in (0, W // 2, W - 1):
+        r, g, b = pixel(shot, x, 0)
+        if not (b >= 180 and b > g > r):
+            return "top pixel at x %d is %s" % (x, (r, g, b))
+        r, g, b = pixel(shot, x, H - 1)
+        if not (r + g + b > 30 and b > r):
+            return "bottom pixel at x %d is %s" % (x, (r, g, b))
+    top = pixel(shot, W // 2, 0)
+    if not near(top, SKY):
+        return "top-centre pixel %s" % (top,)
+    middle = max((pixel(shot, x, y) for y in range(H * 2 // 5, H * 3 // 5)
+                  for x in range(0, W, 8)), key=sum)
+    if min(middle) < 200:
+        return "brightest middle pixel %s" % (middle,)
+    return None
+
+
 # -- the ocean on a monitor: (x, y, width, height) of the screen --------------------------
 
 
