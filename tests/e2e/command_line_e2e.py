@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """The command line: /c, --help, --version, usage errors, and the failure paths of a
-preview without a host window or a run without a display."""
+preview without a host window or a run without a display.
+
+Usage: command_line_e2e.py --exe PATH CASE
+"""
 import os
 import sys
 

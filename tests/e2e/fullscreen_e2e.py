@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """A full-screen run: the ocean it draws at the screen's size and after a resize, its
-window's title and icon."""
+window's title and icon.
+
+Usage: fullscreen_e2e.py --exe PATH CASE
+"""
 import os
 import sys
 import time

@@ -1,5 +1,8 @@
 #!/usr/bin/env python3
-"""The single-instance guard: a second guarded launch exits at once, /s is never held back."""
+"""The single-instance guard: a second guarded launch exits at once, /s is never held back.
+
+Usage: guard_e2e.py --exe PATH CASE
+"""
 import signal
 import sys
 import time

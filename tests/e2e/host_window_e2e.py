@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Drawing inside a host's window (/p, -window-id, XSCREENSAVER_WINDOW, as a daemon runs
 it): the frames follow the host's size, and the run ends with the host, its process or
-SIGTERM."""
+SIGTERM.
+
+Usage: host_window_e2e.py --exe PATH --host X11_HOST CASE
+"""
 import signal
 import sys
 import time

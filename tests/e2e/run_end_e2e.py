@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """How a run ends: a key or mouse button, a close request, a termination signal, the X
-server going away; and what does not end it (motion, the wheel)."""
+server going away; and what does not end it (motion, the wheel).
+
+Usage: run_end_e2e.py --exe PATH CASE
+"""
 import signal
 import sys
 
