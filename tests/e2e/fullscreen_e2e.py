@@ -4,12 +4,11 @@ window's title and icon.
 
 Usage: fullscreen_e2e.py --exe PATH CASE
 """
-import os
 import sys
 import time
 
 from velmorant_testing.cases import check
-from velmorant_testing.pictures import SKY, near, pixel
+from velmorant_testing.pictures import SKY, icon_rows_from_table, near, pixel
 from velmorant_testing.session import WINDOW_WAIT, Session, e2e_main, need_xvfb_tools
 
 
@@ -41,22 +40,6 @@ def case_fullscreen_draws_ocean():
                     check(r + g + b > 30, "black sea pixel at %d,%d" % (px, py))
                     check(b > r, "sea pixel at %d,%d is %s" % (px, py, (r, g, b)))
             s.end_with_key(proc)
-
-
-def icon_rows_from_table():
-    """The icon table of app/window_icon_data.cpp (column by column) as row-order ARGB."""
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "app",
-                        "window_icon_data.cpp")
-    with open(path) as f:
-        body = f.read().split("{", 1)[1].split("}", 1)[0]
-    data = [int(v) for v in body.replace(",", " ").split()]
-    check(len(data) == 64 * 64 * 4, "icon table has %d bytes" % len(data))
-    argb = []
-    for y in range(64):
-        for x in range(64):
-            r, g, b, a = data[(x * 64 + y) * 4:(x * 64 + y) * 4 + 4]
-            argb.append(a << 24 | r << 16 | g << 8 | b)
-    return argb
 
 
 def case_resized_window_redraws_at_new_size():

@@ -9,9 +9,13 @@
 //   style <style> <extended style> <class style>  hexadecimal
 //   client <left>,<top> <width>x<height>          client area on the screen
 //   screen <width>x<height>                       HORZRES x VERTRES of the screen
+//   show <iconic> <zoomed>                        1 when minimised, 1 when maximised
 //   control <class>\t<text>\t<id>\t<x>,<y> <width>x<height>\t<style>
 //       every child window, in the order the system lists them, with its rectangle in
-//       client coordinates (fonts are GDI objects of the other process: not readable here)
+//       client coordinates
+//   font ... and class ...                          what about_inspect.dll (beside the probe)
+//       reads inside the About window's process: each control's font and the class's icon,
+//       cursor and brush (see about_inspect.cpp); "inspect failed" when it could not
 // With "close", it then sends the window the system command a click on its close box sends.
 // Exit code 0 when the window was found, 1 when not, 2 on bad arguments.
 #include <windows.h>
@@ -28,6 +32,8 @@ using report_file::escaped;
 
 constexpr const char* kClassName = "CorvalineWindowClass";
 constexpr const char* kTitle = "About";
+constexpr const char* kInspectName = "VelmorantAboutInspect";  // message and shared memory
+constexpr DWORD kInspectSize = 16384;
 
 std::string windowText(HWND window) {
     char text[1024] = {};
@@ -57,6 +63,41 @@ BOOL CALLBACK reportControl(HWND control, LPARAM param) {
                  static_cast<long>(rect.bottom - rect.top),
                  static_cast<unsigned long>(GetWindowLongPtrA(control, GWL_STYLE)));
     return TRUE;
+}
+
+// Runs about_inspect.dll's hook inside the window's process and returns what it wrote.
+std::string inspect(HWND window) {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string library(path);
+    library = library.substr(0, library.find_last_of("\\/") + 1) + "about_inspect.dll";
+    HMODULE module = LoadLibraryA(library.c_str());
+    auto hook = module != nullptr
+                    ? reinterpret_cast<HOOKPROC>(
+                          reinterpret_cast<void (*)()>(GetProcAddress(module, "inspectHook")))
+                    : nullptr;
+    HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                        kInspectSize, kInspectName);
+    auto* memory = mapping != nullptr ? static_cast<volatile char*>(MapViewOfFile(
+                                            mapping, FILE_MAP_WRITE, 0, 0, kInspectSize))
+                                      : nullptr;
+    if (hook == nullptr || memory == nullptr) {
+        return "inspect failed: no hook library or shared memory\n";
+    }
+    HHOOK installed = SetWindowsHookExA(WH_GETMESSAGE, hook, module,
+                                        GetWindowThreadProcessId(window, nullptr));
+    if (installed == nullptr) {
+        return "inspect failed: no hook\n";
+    }
+    PostMessageA(window, RegisterWindowMessageA(kInspectName), 0, 0);
+    for (int waited = 0; memory[0] == 0 && waited < 10000; waited += 20) {
+        Sleep(20);
+    }
+    UnhookWindowsHookEx(installed);
+    if (memory[0] == 0) {
+        return "inspect failed: no answer\n";
+    }
+    return std::string(const_cast<const char*>(memory + 1));
 }
 
 }  // namespace
@@ -104,8 +145,10 @@ int main(int argc, char** argv) {
     std::fprintf(report, "screen %dx%d\n", GetDeviceCaps(screen, HORZRES),
                  GetDeviceCaps(screen, VERTRES));
     ReleaseDC(nullptr, screen);
+    std::fprintf(report, "show %d %d\n", IsIconic(window) ? 1 : 0, IsZoomed(window) ? 1 : 0);
     Probe probe{window, report};
     EnumChildWindows(window, reportControl, reinterpret_cast<LPARAM>(&probe));
+    std::fputs(inspect(window).c_str(), report);
     std::fclose(report);
     if (close) {
         PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);

@@ -37,6 +37,8 @@ def probe_about(s, close=False):
             kind, _, rest = line.partition(" ")
             if kind == "control":
                 controls.append(tuple(unescape(v) for v in rest.split("\t")))
+            elif kind == "font":
+                fields.setdefault("fonts", []).append(tuple(rest.split("\t")))
             else:
                 fields[kind] = rest
     return fields, controls
@@ -76,6 +78,13 @@ def check_about_pixels(shot, cx, cy):
         return pixel(shot, cx + x, cy + y)
     for point in ((2, 2), (380, 100), (20, 100), (300, 260), (60, 30)):
         check(at(*point) == BACKGROUND, "background at client %s is %s" % (point, at(*point)))
+    # The static controls' own background (their WM_CTLCOLORSTATIC brush), away from glyphs:
+    # right of the heading's word and below the About text's three lines, beside the button.
+    for name, xs, ys in (("heading", range(300, 370), range(20, 40)),
+                         ("About text", range(260, 390), range(212, 230))):
+        wrong = [(x, y, at(x, y)) for y in ys for x in xs if at(x, y) != BACKGROUND]
+        check(not wrong, "the %s control's background is not %s: %d pixels, first %s"
+              % (name, BACKGROUND, len(wrong), wrong[:1]))
     heading = [at(x, y) for y in range(20, 40) for x in range(90, 370)]
     darkest = min(heading, key=sum)
     check(max(darkest) <= 40, "the heading has no black pixel (darkest %s)" % (darkest,))
@@ -98,9 +107,29 @@ def check_about_pixels(shot, cx, cy):
           "the logo is not painted at 142,55 at its own size")
 
 
+# The fonts selected into the controls, as the About window's process reads them back: face,
+# then height, width, weight, underline, italic, character set (DEFAULT_CHARSET), output
+# precision (OUT_OUTLINE_PRECIS), clip precision, quality (CLEARTYPE_QUALITY) and pitch
+# (VARIABLE_PITCH).
+TEXT_FONT = ("Arial", "16 6 400 0 0 1 8 0 5 2")
+HEADING_FONT = ("Arial", "18 8 700 1 0 1 8 0 5 2")
+
+
+def check_about_fonts_and_class(fields):
+    """The text font in the About text and the button, the bold underlined heading font in
+    the heading; the class's icon (user32's 104), arrow cursor and COLOR_WINDOW + 1 brush."""
+    fonts = sorted(fields.get("fonts", []))
+    expected = sorted([("10", "Static") + TEXT_FONT, ("30", "Static") + HEADING_FONT,
+                       ("10", "Button") + TEXT_FONT])
+    check(fonts == expected, "control fonts %r, expected %r (%s)"
+          % (fonts, expected, fields.get("inspect", "")))
+    check(fields.get("class") == "same same 6", "class icon, cursor, brush: %r, expected "
+          "user32's icon, the arrow, brush 6" % fields.get("class"))
+
+
 def case_about_window():
-    """/c and /c:1234: the About window with its class, title, style, centred position
-    (truncated halves), controls, colours and logo; "Visit website" twice opens the site's
+    """/c and /c:1234: the About window with its class (icon, cursor, brush), title, style,
+    centred position (truncated halves), controls with their fonts, colours and logo; "Visit website" twice opens the site's
     root with the query, and the window stays open; closing it ends the process with 0."""
     with WineSession(size=ABOUT_SCREEN) as s:
         urls = os.path.join(s.tmp, "urls.txt")
@@ -118,6 +147,9 @@ def case_about_window():
             proc = s.start("app/Velmorant.scr", switch)
             fields, controls = probe_about(s)
             cx, cy = check_about_layout(fields, controls)
+            check(fields.get("show") == "0 0", "%s: shown minimised or maximised (%r)"
+                  % (switch, fields.get("show")))
+            check_about_fonts_and_class(fields)
             # The probe finds the window as soon as it exists; give painting a few seconds.
             deadline = time.monotonic() + 10
             while True:
@@ -150,6 +182,18 @@ def case_about_window():
             check(s.boxes(proc) == [], "%s: message boxes %r" % (switch, s.boxes(proc)))
             check([w[0] for w in s.windows_of(proc)] == ["CorvalineWindowClass"],
                   "%s: windows %r" % (switch, s.windows_of(proc)))
+
+
+def case_about_window_show_code():
+    """The About window is shown with the show code of its launch: started minimised
+    (SW_SHOWMINNOACTIVE), it is minimised; closing it ends the process with 0."""
+    with WineSession(size=ABOUT_SCREEN) as s:
+        proc = s.start("app/Velmorant.scr", "/c", show=7)
+        fields, _ = probe_about(s, close=True)
+        check(fields.get("show") == "1 0", "started minimised, the window is %r (iconic, "
+              "zoomed)" % fields.get("show"))
+        code = s.finish(proc, EXIT_LIMIT + 10, "closing the About window")
+        check(code == 0, "exit code %d after closing" % code)
 
 
 if __name__ == "__main__":

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """The failure paths under Wine: each ends with its message boxes (recorded and dismissed by
-the test driver) and exit code 0.
+the test driver, with the icon each shows) and exit code 0.
 
 Usage: failure_paths_wine.py --build DIR CASE
 """
 import os
 import sys
 
-from velmorant_testing.wine import WineSession, expect_boxes, wine_main
+from velmorant_testing.cases import check
+from velmorant_testing.wine import WINDOW_WAIT, WineSession, expect_boxes, wine_main
 
 def case_broken_fragment_shader():
     """The compiler's log box, then "Fragment shader compilation error"; exit code 0."""
@@ -41,6 +42,29 @@ def case_preview_fails_cleanly():
     with WineSession() as s:
         proc = s.start("app/Velmorant.scr", "/p", "12345")
         expect_boxes(s, proc, [("Debug", lambda t: t == "Failed to open window")], "preview")
+
+
+def case_classes_taken():
+    """A system that refuses the window classes: GLFW's start fails (its error in an "Error"
+    box, then "Failed to initialize GLFW"), every GLFW call after it reports "not
+    initialized", and the run ends with "Failed to open window"; the About window's class and
+    window fail with their two "Error!" warnings. Exit code 0 each time."""
+    program = os.path.join("tests", "win32", "velmorant_classes_taken.scr")
+    with WineSession() as s:
+        proc = s.start(program, "/s")
+        s.finish(proc, WINDOW_WAIT + 30, "/s with GLFW's class taken")
+        # One "not initialized" box for each GLFW call between the start and the window.
+        not_initialized = len(s.boxes(proc)) - 3
+        check(not_initialized >= 1, "/s: boxes %r" % (s.boxes(proc),))
+        expect_boxes(s, proc, [
+            ("Error", lambda t: t.startswith("Win32: Failed to register window class")),
+            ("Debug", lambda t: t == "Failed to initialize GLFW")]
+            + [("Error", lambda t: t == "The GLFW library is not initialized")] * not_initialized
+            + [("Debug", lambda t: t == "Failed to open window")], "/s with GLFW's class taken")
+        proc = s.start(program, "/c")
+        expect_boxes(s, proc, [("Error!", lambda t: t == "Window Registration Failed!"),
+                               ("Error!", lambda t: t == "Window Creation Failed!")],
+                     "/c with the About window's class taken")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Velmorant.scr full screen under Wine: the ocean (against the Linux frame tool's), input,
-the guard, and the 800 x 600 drawing where the OS reports version 5.x. Also the case
+the guard, the 800 x 600 drawing where the OS reports version 5.x, and the window as the
+system shows it (icon, cursor) with the ways a close request and Escape end it. Also the case
 "prefix", the fixture that makes the Wine prefix every Wine test shares.
 
 Usage: fullscreen_wine.py --build DIR [--frame-tool PATH] CASE
@@ -10,10 +11,11 @@ import sys
 import time
 
 from velmorant_testing.cases import check
-from velmorant_testing.pictures import largest_difference, near, pixel, write_ppm
+from velmorant_testing.pictures import (icon_rows_from_table, largest_difference, near, pixel,
+                                        write_ppm)
 from velmorant_testing.wine import (EXIT_LIMIT, SCREEN, SKY, WINDOW_WAIT, XP_NAME, WineSession,
                                     build_path, frame_tool_picture, make_prefix, options,
-                                    wine_main)
+                                    window_probe, wine_main)
 
 def case_prefix():
     """Makes the Wine prefix once: wineboot, then the registry values the tests need."""
@@ -130,6 +132,46 @@ def case_version_5_window_size():
         s.xdotool("key", "space")
         code = s.finish(proc, EXIT_LIMIT + 10, "a key")
         check(code == 0, "exit code %d after a key" % code)
+
+
+def case_window_icon_cursor_and_close():
+    """The full-screen window as the system shows it: the window icon (Wine hands it to X as
+    _NET_WM_ICON) is the 64 x 64 picture of the icon table, and no cursor shows over the
+    window; a close request (WM_CLOSE) ends the run with 0, and so does Escape."""
+    with WineSession() as s:
+        proc = s.start("app/Velmorant.scr", "/s")
+        s.wait_for_ocean(proc)
+        check_window_icon(s)
+        cursor = window_probe(s, "cursor", "GLFW30")
+        check(cursor.split()[2] == "0", "a cursor shows over the window: %r" % cursor)
+        window_probe(s, "close", "GLFW30")
+        code = s.finish(proc, EXIT_LIMIT + 10, "a close request")
+        check(code == 0 and s.boxes(proc) == [], "close request: exit code %d, boxes %r"
+              % (code, s.boxes(proc)))
+        proc = s.start("app/Velmorant.scr", "/s")
+        s.wait_for_ocean(proc)
+        s.xdotool("key", "Escape")
+        code = s.finish(proc, EXIT_LIMIT + 10, "Escape")
+        check(code == 0, "exit code %d after Escape" % code)
+
+
+def check_window_icon(s):
+    code, out = s.x("xdotool", "search", "--name", "^Velmorant$")
+    check(code == 0 and out.split(), "no X window named Velmorant")
+    expected = icon_rows_from_table()
+    for window in out.split():
+        code, out = s.x("xprop", "-id", window, "-notype", "32c", "_NET_WM_ICON")
+        if code != 0 or "=" not in out:
+            continue
+        values = [int(v) for v in out.split("=", 1)[1].replace(",", " ").split()]
+        check(values[:2] == [64, 64], "window icon size %s" % values[:2])
+        got = values[2:2 + 64 * 64]
+        worst = max(max(abs(((a >> k) & 255) - ((b >> k) & 255)) for k in (0, 8, 16, 24))
+                    for a, b in zip(got, expected))
+        check(len(got) == len(expected) and worst <= 2,
+              "the window icon differs from the icon table by %d steps" % worst)
+        return
+    check(False, "the full-screen window has no icon")
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 One rule says when two colours are close: no channel differs by more than a number of
 8-bit steps (distance() is that largest difference, near() compares it with a tolerance).
 """
+import os
 import struct
 
 from velmorant_testing.cases import check
@@ -138,3 +139,19 @@ def check_ocean(shot, monitor, what):
             r, g, b = pixel(shot, px, py)
             check(r + g + b > 30 and b > r, "%s: sea pixel at %d,%d is %s"
                   % (what, px, py, (r, g, b)))
+
+
+def icon_rows_from_table():
+    """The icon table of app/window_icon_data.cpp (column by column) as row-order ARGB."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "app",
+                        "window_icon_data.cpp")
+    with open(path) as f:
+        body = f.read().split("{", 1)[1].split("}", 1)[0]
+    data = [int(v) for v in body.replace(",", " ").split()]
+    check(len(data) == 64 * 64 * 4, "icon table has %d bytes" % len(data))
+    argb = []
+    for y in range(64):
+        for x in range(64):
+            r, g, b, a = data[(x * 64 + y) * 4:(x * 64 + y) * 4 + 4]
+            argb.append(a << 24 | r << 16 | g << 8 | b)
+    return argb

@@ -140,20 +140,22 @@ class WineSession(Session):
                                 stderr=subprocess.STDOUT)
         return result.returncode, result.stdout.decode(errors="replace")
 
-    def start(self, program, *args, timeout=DRIVER_TIMEOUT):
+    def start(self, program, *args, timeout=DRIVER_TIMEOUT, show=None):
         """Starts `program` (a path in the build tree) through the driver."""
         return self.start_windows_path("Z:" + build_path(program), *args,
-                                       timeout=timeout, what=program)
+                                       timeout=timeout, what=program, show=show)
 
-    def start_windows_path(self, path, *args, timeout=DRIVER_TIMEOUT, what=None):
-        """Starts the program at Windows path `path` through the driver."""
+    def start_windows_path(self, path, *args, timeout=DRIVER_TIMEOUT, what=None, show=None):
+        """Starts the program at Windows path `path` through the driver; `show`, when given,
+        is the show-window code it gets from its start-up information."""
         report = os.path.join(self.tmp, "report%d.txt" % len(self.runs))
         driver = build_path("tests", "win32", "velmorant_driver.exe")
         log_path = os.path.join(self.tmp, "driver%d.log" % len(self.runs))
         log = open(log_path, "wb")
         proc = subprocess.Popen(
-            ["wine", driver, "Z:" + report, str(timeout), path]
-            + list(args), env=self.env, stdin=subprocess.DEVNULL, stdout=log,
+            ["wine", driver, "Z:" + report, str(timeout)]
+            + (["--show", str(show)] if show is not None else []) + [path] + list(args),
+            env=self.env, stdin=subprocess.DEVNULL, stdout=log,
             stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
         log.close()
         proc.report = report
@@ -244,18 +246,38 @@ class WineSession(Session):
             time.sleep(0.1)
 
 
+# The icon each caption's box carries: information for the program's own failures and
+# GLFW's errors, warning for the About window's.
+BOX_ICONS = {"Debug": "information", "Error": "information", "Error!": "warning"}
+
+
 def expect_boxes(s, proc, expected, what):
     """Waits for the end: exit code 0 after exactly the `expected` boxes, each
-    (caption, test of its text)."""
+    (caption, test of its text), each with its caption's icon."""
     code = s.finish(proc, WINDOW_WAIT + 30, what)
     boxes = s.boxes(proc)
     check(code == 0, "%s: exit code %d; boxes %r" % (what, code, boxes))
     check(len(boxes) == len(expected), "%s: boxes %r" % (what, boxes))
-    for (caption, text), (want_caption, want_text) in zip(boxes, expected):
-        check(caption == want_caption and want_text(text),
-              "%s: box (%r, %r) is not the expected one; boxes %r"
-              % (what, caption, text, boxes))
+    for (caption, text, icon), (want_caption, want_text) in zip(boxes, expected):
+        check(caption == want_caption and want_text(text) and icon == BOX_ICONS[caption],
+              "%s: box (%r, %r, icon %s) is not the expected one; boxes %r"
+              % (what, caption, text, icon, boxes))
     return boxes
+
+
+def window_probe(s, *args):
+    """Runs tests/win32/window_probe.exe on the session with `args`; its report line."""
+    report = os.path.join(s.tmp, "window_probe.txt")
+    if os.path.exists(report):
+        os.remove(report)
+    result = subprocess.run(
+        ["wine", build_path("tests", "win32", "window_probe.exe"), "Z:" + report]
+        + list(args), env=s.env, timeout=120, stdin=subprocess.DEVNULL,
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    text = open(report, encoding="latin-1").read().strip() if os.path.exists(report) else ""
+    check(result.returncode == 0, "window_probe %s: exit code %d, %r"
+          % (" ".join(args), result.returncode, text))
+    return text
 
 
 def frame_tool_picture(s, W, H):
