@@ -1,6 +1,7 @@
 # The Debian package velmorant_<version>_<arch>.deb, made by every build next to the
 # executable: the install rules' files (the program in the daemon's directory, its settings
-# entry, the manual page compressed) plus the copyright and changelog Debian asks for.
+# entry, its desktop entry, the list command, the manual pages compressed) plus the
+# copyright and changelog Debian asks for.
 # The files are staged by `cmake --install` (which builds nothing), then CPack packs that
 # directory; CPack's own install step would run a build of this tree from inside the build.
 # Not made by sanitizer builds: a package of an instrumented program is nothing to ship.
@@ -41,8 +42,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 deep-water colour and a sun highlight, blended into a gradient sky at the
 horizon, all in one OpenGL fragment shader.
 
-The program runs under an X11 screensaver daemon such as xscreensaver, which
-lists it in its settings dialog, or full screen on its own.")
+The program runs under an X11 screensaver daemon: MATE's and Xfce's
+screensavers list it by its desktop entry; velmorant-add-to-xscreensaver adds
+it to a user's xscreensaver list. It also runs full screen on its own.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${_arch})
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
@@ -50,6 +52,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VELMORANT_WEBSITE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xscreensaver)
+# velmorant-add-to-xscreensaver is a Python script; the libraries come from shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS python3)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The staged tree is the package's root; nothing is installed by CPack itself.
 set(CPACK_INSTALL_CMAKE_PROJECTS "")
@@ -77,6 +81,9 @@ add_custom_command(OUTPUT ${VELMORANT_DEB_FILE}
           -P ${_make_deb}
   DEPENDS velmorant ${_make_deb} ${_doc_files} ${CMAKE_CURRENT_LIST_DIR}/install.cmake
           ${CMAKE_CURRENT_LIST_DIR}/x11/velmorant.xml ${CMAKE_CURRENT_LIST_DIR}/x11/velmorant.6
+          ${CMAKE_CURRENT_LIST_DIR}/x11/velmorant.desktop.in
+          ${CMAKE_CURRENT_LIST_DIR}/x11/velmorant-add-to-xscreensaver.in
+          ${CMAKE_CURRENT_LIST_DIR}/x11/velmorant-add-to-xscreensaver.1
   COMMENT "Making velmorant_${PROJECT_VERSION}_${_arch}.deb"
   VERBATIM)
 add_custom_target(velmorant_deb ALL DEPENDS ${VELMORANT_DEB_FILE})

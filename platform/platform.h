@@ -22,7 +22,11 @@
 //   never blocks the launch. Win32: the named event "K_OPENGL_SCREENSAVER" in
 //   the user's session (ERROR_ALREADY_EXISTS means held). Linux: a unix socket
 //   bound to the abstract name "K_OPENGL_SCREENSAVER.<uid>", the same for every
-//   launch of the user whatever its environment; no file is involved.
+//   launch of the user whatever its environment; no file is involved. Abstract
+//   names have no owner, so the holder listens on it and a launch that finds the
+//   name taken connects and reads the holder's credentials: only a holder of the
+//   same user counts; a name held by another user's process (or by one that
+//   does not listen) is ignored and the launch runs unguarded.
 // - findResource: the bytes of resource (typeName, id) carried inside this
 //   executable; {nullptr, 0} when there is none. The bytes live as long as
 //   the process and must not be written.

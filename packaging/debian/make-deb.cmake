@@ -13,7 +13,9 @@ endfunction()
 
 file(REMOVE_RECURSE ${STAGE})
 file(REMOVE ${OUTPUT})
-run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${STAGE}/usr --strip)
+# Installed for the prefix /usr (the paths inside the desktop entry and the list command)
+# into the staging directory.
+run(${CMAKE_COMMAND} -E env DESTDIR=${STAGE} ${CMAKE_COMMAND} --install ${BUILD} --prefix /usr --strip)
 
 # Debian keeps manual pages and changelogs compressed, without a time stamp inside.
 file(GLOB_RECURSE pages ${STAGE}/usr/share/man/*)
@@ -28,10 +30,10 @@ configure_file(${SOURCE}/copyright.in ${doc}/copyright @ONLY)
 configure_file(${SOURCE}/changelog.in ${doc}/changelog @ONLY)
 run(gzip -9n ${doc}/changelog)
 
-# Ordinary permissions whatever the umask: directories 0755, the program 0755, data 0644.
+# Ordinary permissions whatever the umask: directories 0755, programs 0755, data 0644.
 file(GLOB_RECURSE files LIST_DIRECTORIES true ${STAGE}/*)
 foreach(path IN LISTS files)
-  if(IS_DIRECTORY ${path} OR path MATCHES "/libexec/")
+  if(IS_DIRECTORY ${path} OR path MATCHES "/libexec/|/bin/")
     file(CHMOD ${path} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
          GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   else()

@@ -1,7 +1,10 @@
 // The single-instance guard across real processes: a holder process takes it, a second one
 // is refused while the holder lives and let through once it has exited, been killed with
 // SIGKILL, or replaced itself by exec. Launches with different environments meet the same
-// guard, a second ask by the same process is refused, and no file is left anywhere.
+// guard, a second ask by the same process is refused, and no file is left anywhere. Across
+// users: the name carries the user id, each user's guard stops only that user, and another
+// user's process holding this user's name never stops a launch (as root only, with a
+// helper that becomes "nobody").
 //
 // Each case runs in a private network namespace, so the abstract socket name cannot meet a
 // real screensaver or another test.
@@ -9,6 +12,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,6 +22,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -32,7 +37,12 @@ constexpr int kTimeoutMs = 10000;
 // One running single_instance_holder with pipes on its stdin and stdout.
 class Holder {
   public:
-    Holder(const char* argument, const char* runtimeDir) {
+    Holder(const char* argument, const char* runtimeDir)
+        : Holder(argument != nullptr ? std::vector<std::string>{argument}
+                                     : std::vector<std::string>{},
+                 runtimeDir) {}
+
+    Holder(std::vector<std::string> arguments, const char* runtimeDir) {
         int in[2];
         int out[2];
         if (pipe2(in, O_CLOEXEC) != 0) {
@@ -59,9 +69,8 @@ class Holder {
         envp.push_back(nullptr);
         std::string program = VELMORANT_HOLDER_PATH;
         std::vector<char*> argv{program.data()};
-        std::string arg = argument != nullptr ? argument : "";
-        if (argument != nullptr) {
-            argv.push_back(arg.data());
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
         }
         argv.push_back(nullptr);
 
@@ -296,5 +305,103 @@ INSTANTIATE_TEST_SUITE_P(Scopes, SingleInstanceGuard,
                          ::testing::Values(Scope::RuntimeDir, Scope::NoRuntimeDir,
                                            Scope::MissingRuntimeDir, Scope::RelativeRuntimeDir),
                          ::testing::PrintToStringParamName());
+
+// Other users: each user's guard is its own (the name carries the user id), and a process
+// of another user that takes this user's name never stops this user's launches.
+class GuardAcrossUsers : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (unshare(CLONE_NEWNET) == 0) {
+            return;
+        }
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
+            GTEST_SKIP() << "no private network namespace: " << std::strerror(errno);
+        }
+        inUserNamespace_ = true;
+    }
+
+    // The uid of "nobody", for a helper to become; skips unless this test can do that.
+    std::string otherUser() {
+        const passwd* nobody = getpwnam("nobody");
+        if (geteuid() != 0 || inUserNamespace_ || nobody == nullptr ||
+            nobody->pw_uid == getuid()) {
+            return {};
+        }
+        return std::to_string(nobody->pw_uid);
+    }
+
+    bool inUserNamespace_ = false;
+};
+
+std::string guardName(uid_t uid) {
+    return "K_OPENGL_SCREENSAVER." + std::to_string(uid);
+}
+
+// The abstract names bound in this network namespace, as /proc/net/unix shows them ("@name").
+std::vector<std::string> abstractNames() {
+    std::vector<std::string> names;
+    std::ifstream table("/proc/net/unix");
+    std::string line;
+    std::getline(table, line);  // the header
+    while (std::getline(table, line)) {
+        const auto at = line.find(" @");
+        if (at != std::string::npos) {
+            names.push_back(line.substr(at + 1));
+        }
+    }
+    return names;
+}
+
+TEST_F(GuardAcrossUsers, TheNameCarriesTheUserId) {
+    Holder holder(nullptr, nullptr);
+    ASSERT_EQ(holder.readLine(), "1");
+    EXPECT_EQ(abstractNames(), std::vector<std::string>{"@" + guardName(getuid())});
+    EXPECT_TRUE(holder.finish());
+}
+
+TEST_F(GuardAcrossUsers, AnotherUsersHolderOfThisUsersNameNeverBlocks) {
+    const std::string other = otherUser();
+    if (other.empty()) {
+        GTEST_SKIP() << "needs root (outside a user namespace) to run a helper as nobody";
+    }
+    for (const bool listening : {true, false}) {
+        SCOPED_TRACE(listening ? "the other user listens" : "the other user only binds");
+        std::vector<std::string> args{"--as", other, "--bind", guardName(getuid())};
+        if (!listening) {
+            args.emplace_back("--no-listen");
+        }
+        Holder squatter(args, nullptr);
+        ASSERT_EQ(squatter.readLine(), "bound");
+        for (int launch = 0; launch < 2; ++launch) {  // each runs, unguarded
+            Holder mine(nullptr, nullptr);
+            EXPECT_EQ(mine.readLine(), "1") << "launch " << launch;
+            EXPECT_TRUE(mine.finish());
+        }
+        EXPECT_TRUE(squatter.finish());
+    }
+}
+
+TEST_F(GuardAcrossUsers, EachUserHasAGuardOfItsOwn) {
+    const std::string other = otherUser();
+    if (other.empty()) {
+        GTEST_SKIP() << "needs root (outside a user namespace) to run a helper as nobody";
+    }
+    Holder mine(nullptr, nullptr);
+    ASSERT_EQ(mine.readLine(), "1");
+    Holder theirs({"--as", other}, nullptr);
+    EXPECT_EQ(theirs.readLine(), "1");  // this user's guard does not stop another user
+    {
+        Holder theirsAgain({"--as", other}, nullptr);
+        EXPECT_EQ(theirsAgain.readLine(), "0");  // that user's own guard does
+        EXPECT_TRUE(theirsAgain.finish());
+    }
+    {
+        Holder mineAgain(nullptr, nullptr);
+        EXPECT_EQ(mineAgain.readLine(), "0");  // and this user's still stops this user
+        EXPECT_TRUE(mineAgain.finish());
+    }
+    EXPECT_TRUE(theirs.finish());
+    EXPECT_TRUE(mine.finish());
+}
 
 }  // namespace

@@ -20,10 +20,15 @@ from velmorant_testing.cases import Skipped, cases_in, check, run_case
 
 DEB = VERSION = None
 PROGRAM = "/usr/libexec/xscreensaver/velmorant"
+LIST_COMMAND = "/usr/bin/velmorant-add-to-xscreensaver"
+DESKTOP_ENTRY = "/usr/share/applications/screensavers/velmorant.desktop"
 FILES = {
     PROGRAM,
+    LIST_COMMAND,
+    DESKTOP_ENTRY,
     "/usr/share/xscreensaver/config/velmorant.xml",
     "/usr/share/man/man6/velmorant.6.gz",
+    "/usr/share/man/man1/velmorant-add-to-xscreensaver.1.gz",
     "/usr/share/doc/velmorant/copyright",
     "/usr/share/doc/velmorant/changelog.gz",
 }
@@ -58,10 +63,12 @@ def parent_dirs(paths):
 
 
 def case_contents():
-    """Exactly the program, the daemon's settings entry, the compressed manual page, the
-    copyright and changelog, in directories of their own, owned by root with ordinary
-    modes; the control data names the package, version, architecture, the libraries the
-    program links and recommends the daemon."""
+    """Exactly the program, the daemon's settings entry, the desktop entry, the list
+    command, the compressed manual pages, the copyright and changelog, in directories of
+    their own, owned by root with ordinary modes; the desktop entry and the list command
+    name the program where the package puts it; the control data names the package,
+    version, architecture, the libraries the program links and python3 for the list
+    command, and recommends the daemon."""
     code, out = run("dpkg-deb", "--contents", DEB)
     check(code == 0, "dpkg-deb --contents: %s" % out)
     files, dirs = {}, {}
@@ -74,9 +81,16 @@ def case_contents():
           % (sorted(set(files) - FILES), sorted(FILES - set(files))))
     check(set(dirs) - {"/"} == parent_dirs(FILES), "directories: %s" % sorted(dirs))
     for path, mode in files.items():
-        want = "-rwxr-xr-x" if path == PROGRAM else "-rw-r--r--"
+        want = "-rwxr-xr-x" if path in (PROGRAM, LIST_COMMAND) else "-rw-r--r--"
         check(mode == want, "%s has mode %s, expected %s" % (path, mode, want))
     check(all(mode == "drwxr-xr-x" for mode in dirs.values()), "directory modes %s" % dirs)
+    for path, lines in ((DESKTOP_ENTRY, ["Exec=%s --root" % PROGRAM, "TryExec=" + PROGRAM]),
+                        (LIST_COMMAND, ['PROGRAM = "%s"' % PROGRAM])):
+        code, out = run("sh", "-c", 'dpkg-deb --fsys-tarfile "$1" | tar -xOf - ".$2"', "sh",
+                        DEB, path)
+        check(code == 0, "%s: %s" % (path, out))
+        for line in lines:
+            check(line in out.splitlines(), "%s lacks the line %r:\n%s" % (path, line, out))
 
     code, out = run("dpkg-deb", "--field", DEB)
     check(code == 0, "dpkg-deb --field: %s" % out)
@@ -89,7 +103,7 @@ def case_contents():
     check(os.path.basename(DEB) == "velmorant_%s_%s.deb" % (VERSION, arch),
           "package file name %s" % os.path.basename(DEB))
     depends = {d.split()[0] for d in fields.get("Depends", "").split(", ") if d}
-    for lib in ("libc6", "libglfw3", "libstdc++6", "libx11-6"):
+    for lib in ("libc6", "libglfw3", "libstdc++6", "libx11-6", "python3"):
         check(lib in depends, "Depends lacks %s: %r" % (lib, fields.get("Depends")))
 
 

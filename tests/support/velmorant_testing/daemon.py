@@ -43,6 +43,11 @@ def install(prefix):
         "program": os.path.join(prefix, "libexec", "xscreensaver", "velmorant"),
         "xml": os.path.join(prefix, "share", "xscreensaver", "config", "velmorant.xml"),
         "man": os.path.join(prefix, "share", "man", "man6", "velmorant.6"),
+        "desktop": os.path.join(prefix, "share", "applications", "screensavers",
+                                "velmorant.desktop"),
+        "list": os.path.join(prefix, "bin", "velmorant-add-to-xscreensaver"),
+        "list_man": os.path.join(prefix, "share", "man", "man1",
+                                 "velmorant-add-to-xscreensaver.1"),
     }
 
 
