@@ -17,14 +17,12 @@ import time
 
 from velmorant_testing import xserver
 from velmorant_testing.cases import Failure, Skipped, check
-from velmorant_testing.daemon import TemporaryUser, install, install_main, processes_of
-from velmorant_testing.pictures import screen_ocean_problem
-from velmorant_testing.processes import main_thread_state
+from velmorant_testing.daemon import (TemporaryUser, expect_program_gone, file_reader,
+                                      install, install_main, processes_of, wait_for_answer,
+                                      wait_for_ocean)
 from velmorant_testing.x11 import XClient
 
 SCREEN = (640, 360)
-DRAW_WAIT = 30.0  # seconds from activation to a whole screen of ocean (slow software GL)
-GONE_LIMIT = 1.0  # seconds from deactivation until no velmorant process is left
 
 
 def case_xscreensaver_daemon():
@@ -73,61 +71,16 @@ def case_xscreensaver_daemon():
             return user.run(["xscreensaver-command"] + list(args), env,
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=20)
 
-        def daemon_log():
-            try:
-                with open(log, errors="replace") as f:
-                    return f.read()
-            except OSError:
-                return ""
-
-        deadline = time.monotonic() + 20
-        while command("-time").returncode != 0:
-            check(daemon.poll() is None, "the daemon ended (%s): %s"
-                  % (daemon.returncode, daemon_log()[-1500:]))
-            check(time.monotonic() < deadline, "the daemon did not answer within 20 s: %s"
-                  % daemon_log()[-1500:])
-            time.sleep(0.2)
+        daemon_log = file_reader(log)
+        wait_for_answer(daemon, lambda: command("-time"), daemon_log)
 
         def activate(what):
             result = command("-activate")
             check(result.returncode == 0, "%s: -activate: %r" % (what, result.stdout))
-            start = time.monotonic()
-            problem = "nothing checked yet"
-            while True:
-                if processes_of(program):
-                    problem = screen_ocean_problem(display.screenshot())
-                    if problem is None and os.environ.get("VELMORANT_E2E_KEEP_SHOT"):
-                        shutil.copy(os.path.join(tmp, "shot.ppm"),
-                                    os.environ["VELMORANT_E2E_KEEP_SHOT"])
-                    if problem is None:
-                        elapsed = time.monotonic() - start
-                        check(not display.top_level_windows(), "%s: velmorant opened a window of "
-                              "its own instead of drawing inside the daemon's" % what)
-                        return elapsed
-                else:
-                    problem = "no velmorant process"
-                check(time.monotonic() - start < DRAW_WAIT, "%s: no ocean on the whole screen "
-                      "within %ds: %s; daemon log: %s"
-                      % (what, DRAW_WAIT, problem, daemon_log()[-1500:]))
-                time.sleep(0.3)
+            return wait_for_ocean(display, program, what, daemon_log)
 
         def expect_gone(what, pids, start=None):
-            """Every velmorant process has called exit within GONE_LIMIT seconds (once
-            its main thread has exited, the rest is the kernel's teardown, which on a
-            loaded machine waits for a CPU), and is reaped, leaving nothing behind.
-            The time counts from `start` (default: now)."""
-            start = time.monotonic() if start is None else start
-            while processes_of(program):
-                check(time.monotonic() - start < GONE_LIMIT + 10,
-                      "%s: velmorant still running; daemon log: %s" % (what, daemon_log()[-3000:]))
-                time.sleep(0.01)
-            gone = time.monotonic() - start
-            check(gone <= GONE_LIMIT, "%s: velmorant exited only %.2fs later" % (what, gone))
-            while any(main_thread_state(pid) is not None for pid in pids):
-                check(time.monotonic() - start < 15, "%s: velmorant processes %s left behind"
-                      % (what, [pid for pid in pids if main_thread_state(pid) is not None]))
-                time.sleep(0.05)
-            return gone
+            return expect_program_gone(program, what, pids, daemon_log, start)
 
         figures = []
         drawn = activate("-activate")

@@ -15,7 +15,11 @@ import subprocess
 import time
 
 from velmorant_testing.cases import Skipped, cases_in, check, run_case
+from velmorant_testing.pictures import screen_ocean_problem
 from velmorant_testing.processes import die_with_parent, main_thread_state
+
+DRAW_WAIT = 30.0  # seconds from activation to a whole screen of ocean (slow software GL)
+GONE_LIMIT = 1.0  # seconds from deactivation until no velmorant process is left
 
 options = argparse.Namespace(cmake=None, build=None)
 
@@ -110,3 +114,64 @@ class TemporaryUser:
                            stderr=subprocess.DEVNULL, timeout=60)
         except KeyError:
             pass
+
+
+def file_reader(path):
+    """A function that returns the file's text so far ("" while there is none)."""
+    def read():
+        try:
+            with open(path, errors="replace") as f:
+                return f.read()
+        except OSError:
+            return ""
+    return read
+
+
+def wait_for_answer(daemon, ask, log, limit=20):
+    """Waits until ask() (one of the daemon's commands) succeeds, while the daemon runs."""
+    deadline = time.monotonic() + limit
+    while ask().returncode != 0:
+        check(daemon.poll() is None, "the daemon ended (%s): %s"
+              % (daemon.returncode, log()[-1500:]))
+        check(time.monotonic() < deadline, "the daemon did not answer within %d s: %s"
+              % (limit, log()[-1500:]))
+        time.sleep(0.2)
+
+
+def wait_for_ocean(display, program, what, log):
+    """Seconds until `program` runs and the whole screen shows the ocean, drawn inside
+    the daemon's window, not in a window of its own."""
+    start = time.monotonic()
+    problem = "nothing checked yet"
+    while True:
+        if processes_of(program):
+            problem = screen_ocean_problem(display.screenshot())
+            if problem is None:
+                elapsed = time.monotonic() - start
+                check(not display.top_level_windows(), "%s: velmorant opened a window of its "
+                      "own instead of drawing inside the daemon's" % what)
+                return elapsed
+        else:
+            problem = "no velmorant process"
+        check(time.monotonic() - start < DRAW_WAIT, "%s: no ocean on the whole screen within "
+              "%ds: %s; daemon log: %s" % (what, DRAW_WAIT, problem, log()[-1500:]))
+        time.sleep(0.3)
+
+
+def expect_program_gone(program, what, pids, log, start=None):
+    """Every `program` process has called exit within GONE_LIMIT seconds (once its main
+    thread has exited, the rest is the kernel's teardown, which on a loaded machine waits
+    for a CPU), and is reaped, leaving nothing behind. The time counts from `start`
+    (default: now)."""
+    start = time.monotonic() if start is None else start
+    while processes_of(program):
+        check(time.monotonic() - start < GONE_LIMIT + 10,
+              "%s: velmorant still running; daemon log: %s" % (what, log()[-3000:]))
+        time.sleep(0.01)
+    gone = time.monotonic() - start
+    check(gone <= GONE_LIMIT, "%s: velmorant exited only %.2fs later" % (what, gone))
+    while any(main_thread_state(pid) is not None for pid in pids):
+        check(time.monotonic() - start < 15, "%s: velmorant processes %s left behind"
+              % (what, [pid for pid in pids if main_thread_state(pid) is not None]))
+        time.sleep(0.05)
+    return gone
