@@ -3,9 +3,9 @@
 
 #include <array>
 
-#include "app/glfw_adopt.h"
 #include "app/window_icon.h"
 #include "gfx/gl_api.h"
+#include "platform/glfw_adopt.h"
 #include "platform/message_texts.h"
 #include "platform/platform.h"
 

@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/posix/x_errors.h"
+#include "platform/x11/x_errors.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The X protocol error handler: traps for our own queries, and a quiet end when the
 // host window that we draw inside has been destroyed (GLX and the drawing code then
 // report BadWindow, BadDrawable or GLXBadWindow on GLFW's connection).
-#include "platform/posix/x_errors.h"
+#include "platform/x11/x_errors.h"
 
 #include <unistd.h>
 

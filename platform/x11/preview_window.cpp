@@ -2,21 +2,21 @@
 // window inside it at its size (the preview-window functions of the seam).
 //
 // Our window inside the host is GLFW's own (the GL context lives on it), so it is made by
-// the adoption step (app/glfw_adopt/glfw_adopt_posix.cpp), which hands it to
+// the adoption step (platform/x11/glfw_adopt.cpp), which hands it to
 // followHostWindow; the preview window the seam names is the host itself.
 //
 // GLFW only reports events of windows it created, so the host is watched on a second
 // connection of our own: StructureNotifyMask brings its DestroyNotify and
 // ConfigureNotify, and a periodic existence check covers anything missed. A host that
 // is destroyed (or whose client ends, which destroys its windows) is "no longer enabled".
-#include "platform/posix/host_window.h"
+#include "platform/x11/preview_window.h"
 
 #include <X11/Xlib.h>
 
 #include <cstdint>
 #include <ctime>
 
-#include "platform/posix/x_errors.h"
+#include "platform/x11/x_errors.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // Drawing inside a host's window on Linux/X11. `hostHandle` is the host's X11 window id (see
 // platform::openPreviewWindow). GLFW cannot take over a window it did not create, so we
 // make an undecorated, hidden GLFW window of the host's size, move it into the host at
-// 0, 0 and show it; platform/posix/host_window.cpp then keeps it at the host's size.
-#include "app/glfw_adopt.h"
+// 0, 0 and show it; platform/x11/preview_window.cpp then keeps it at the host's size.
+#include "platform/glfw_adopt.h"
 
 #include "platform/platform.h"
 
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>
 
-#include "platform/posix/host_window.h"
+#include "platform/x11/preview_window.h"
 
 namespace {
 
