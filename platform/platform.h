@@ -1,10 +1,34 @@
 // The one seam between Velmorant and the operating system.
 //
-// Every function here has a Win32 implementation under platform/win32/ and a
-// Linux/X11 equivalent under platform/posix/, in a file named after it or,
-// where several belong together (the preview window), after their concern.
-// Nothing outside platform/ and the build files may test for the platform.
-// The texts shown through showMessageBox live in platform/message_texts.h.
+// Files are grouped by backend and, inside each, by concern; a concern has the same file
+// name on every side (preview_window.cpp, about_window.cpp, acquire_single_instance.cpp…):
+// - platform/ itself: what every platform shares (exitProcess), the message texts
+//   (message_texts.h) and glfw_adopt.h, the adoption call a preview run makes.
+// - win32/: Windows, every call below.
+// - posix/: what any Unix backend shares: the process (single-instance guard, end signals,
+//   the OS version), resources, time, and the message box as a line on standard error.
+//   It asks the display backend beside it for one call (posix/display_backend.h).
+// - x11/: the X11 display backend: the preview window and its watch with the window
+//   adoption, X errors, a lost display connection, the About lines, GL entry points.
+// Linux builds posix/ + x11/, Windows builds win32/. Nothing outside platform/ and the
+// build files may test for the platform.
+//
+// A new Unix backend (a Wayland client, say) would be platform/wayland/ + platform/posix/.
+// It provides, as x11/ does:
+// - posix::endRunOnLostDisplay (posix/display_backend.h);
+// - hostWindowClientSize, isHostWindowEnabled, openPreviewWindow, fitPreviewWindow and
+//   glfwAdoptNativeWindow (glfw_adopt.h): the preview;
+// - resolveGLProcs, runAboutWindow.
+// The rest of this header comes from posix/ as it is. app/ makes its windows, contexts and
+// input through GLFW; a backend without GLFW would also have to provide the part of GLFW's
+// API that app/ calls: glfwInit, glfwTerminate, glfwSetErrorCallback; glfwWindowHint,
+// glfwCreateWindow, glfwDestroyWindow, glfwSetWindowIcon, glfwSetWindowAttrib,
+// glfwSetWindowUserPointer / glfwGetWindowUserPointer, glfwWindowShouldClose /
+// glfwSetWindowShouldClose, glfwSetWindowSizeCallback; glfwMakeContextCurrent,
+// glfwSwapBuffers, glfwSwapInterval; glfwGetPrimaryMonitor, glfwGetMonitors,
+// glfwGetVideoMode, glfwSetMonitorCallback; glfwSetKeyCallback, glfwSetMouseButtonCallback,
+// glfwSetCursorPosCallback, glfwSetScrollCallback, glfwSetInputMode, glfwGetKey;
+// glfwPollEvents; glfwGetTime.
 //
 // Promises, on every platform:
 // - showMessageBox: tells the user `text` under `caption` and returns once the
@@ -13,7 +37,7 @@
 // - exitProcess: ends the process through the C runtime's normal exit
 //   (exit handlers run) with `code`; never returns.
 // - installRunExitHandlers: from then on, the ways the system ends a program
-//   end this process with code 0 (Linux: SIGTERM, SIGINT, SIGHUP and a lost X
+//   end this process with code 0 (Linux: SIGTERM, SIGINT, SIGHUP and a lost display
 //   connection end it at once through _exit(0); Win32: nothing to install).
 // - acquireSingleInstance: true when this process may run; false when the
 //   guard is already held by a live process of the same user, this process

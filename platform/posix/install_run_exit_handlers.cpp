@@ -1,25 +1,21 @@
 // How a run ends when the desktop ends it rather than the user: a termination, interrupt or
-// hang-up signal, or the X server going away. Each ends the process at once with code 0.
+// hang-up signal ends the process at once with code 0, and so does a lost connection to the
+// display server (the display backend's part).
 //
-// Both handlers only call _exit, which is async-signal-safe; nothing else runs in them. Exit
-// handlers are skipped on purpose: they could touch the X connection or the GL driver, which
-// may be mid-call in the interrupted thread (or already gone with the server).
-#include <X11/Xlib.h>
+// The signal handler only calls _exit, which is async-signal-safe; nothing else runs in it.
+// Exit handlers are skipped on purpose: they could touch the display connection or the GL
+// driver, which may be mid-call in the interrupted thread.
 #include <signal.h>
 #include <unistd.h>
 
 #include <initializer_list>
 
 #include "platform/platform.h"
+#include "platform/posix/display_backend.h"
 
 namespace {
 
 void onEndSignal(int /*signal*/) {
-    _exit(0);
-}
-
-// Xlib calls this when the connection to the server breaks; it must not return.
-int onDisplayLost(Display* /*display*/) {
     _exit(0);
 }
 
@@ -34,7 +30,7 @@ void installRunExitHandlers() {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         sigaction(signal, &action, nullptr);
     }
-    XSetIOErrorHandler(onDisplayLost);
+    posix::endRunOnLostDisplay();
 }
 
 }  // namespace platform

@@ -1,27 +1,33 @@
-// The host's window on Linux/X11: its size, whether it still exists, and keeping our
-// window inside it at its size (the preview-window functions of the seam).
+// The preview on Linux/X11: the host's window (an X11 window id on the command line, or a
+// screensaver daemon's window), our GL window inside it, and the watch that keeps the two
+// together. These are the seam's preview-window functions and glfwAdoptNativeWindow.
 //
-// Our window inside the host is GLFW's own (the GL context lives on it), so it is made by
-// the adoption step (platform/x11/glfw_adopt.cpp), which hands it to
-// followHostWindow; the preview window the seam names is the host itself.
+// GLFW cannot take over a window it did not create, so adoption makes an undecorated,
+// hidden GLFW window of the host's size (the GL context lives on it), moves it into the
+// host at 0, 0 and shows it; the preview window the seam names is the host itself.
 //
 // GLFW only reports events of windows it created, so the host is watched on a second
 // connection of our own: StructureNotifyMask brings its DestroyNotify and
 // ConfigureNotify, and a periodic existence check covers anything missed. A host that
 // is destroyed (or whose client ends, which destroys its windows) is "no longer enabled".
-#include "platform/x11/preview_window.h"
-
 #include <X11/Xlib.h>
 
 #include <cstdint>
 #include <ctime>
 
+#include "platform/glfw_adopt.h"
+#include "platform/platform.h"
 #include "platform/x11/x_errors.h"
+
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
 
 namespace {
 
 // How often the existence check asks the server, besides the events.
 constexpr double kCheckInterval = 0.25;
+
+constexpr const char* kWindowTitle = "Velmorant";
 
 struct HostWatch {
     Display* display = nullptr;  // our own connection; opened on first use, never closed
@@ -147,6 +153,32 @@ bool hostGone() {
     return gWatch.gone;
 }
 
+// `child` is a window of ours that now lives inside `host` at 0, 0 and is `width` x
+// `height`. From now on every size change of the host is passed on to it (by
+// isHostWindowEnabled, which the frame loop calls), and an X error that the host's
+// destruction causes ends the process with status 0. False when the host cannot be
+// watched (no connection, or the window does not exist).
+bool followHostWindow(platform::NativeWindow host, Window child, int width, int height) {
+    Window hostWindow = 0;
+    if (!toWindow(host, &hostWindow) || !watch(hostWindow)) {
+        return false;
+    }
+    gWatch.child = child;
+    gWatch.childWidth = width;
+    gWatch.childHeight = height;
+    platform::x11::setHostGoneCheck(hostGone);
+    // The host may have changed size since our window was made; events from now on are
+    // selected, so one query closes the gap.
+    int currentWidth = 0;
+    int currentHeight = 0;
+    if (!querySize(gWatch.display, hostWindow, &currentWidth, &currentHeight)) {
+        gWatch.gone = true;
+        return false;
+    }
+    resizeChild(currentWidth, currentHeight);
+    return true;
+}
+
 }  // namespace
 
 namespace platform {
@@ -180,28 +212,37 @@ void fitPreviewWindow(NativeWindow /*preview*/, NativeWindow host) {
     }
 }
 
-namespace x11 {
-
-bool followHostWindow(NativeWindow host, unsigned long child, int width, int height) {
-    Window hostWindow = 0;
-    if (!toWindow(host, &hostWindow) || !watch(hostWindow)) {
-        return false;
-    }
-    gWatch.child = static_cast<Window>(child);
-    gWatch.childWidth = width;
-    gWatch.childHeight = height;
-    setHostGoneCheck(hostGone);
-    // The host may have changed size since our window was made; events from now on are
-    // selected, so one query closes the gap.
-    int currentWidth = 0;
-    int currentHeight = 0;
-    if (!querySize(gWatch.display, hostWindow, &currentWidth, &currentHeight)) {
-        gWatch.gone = true;
-        return false;
-    }
-    resizeChild(currentWidth, currentHeight);
-    return true;
-}
-
-}  // namespace x11
 }  // namespace platform
+
+extern "C" GLFWwindow* glfwAdoptNativeWindow(void* hostHandle, GLFWwindow* share) {
+    const auto handle = reinterpret_cast<platform::NativeWindow>(hostHandle);
+    int width = 0;
+    int height = 0;
+    if (!platform::hostWindowClientSize(handle, &width, &height)) {
+        return nullptr;  // no such window
+    }
+
+    // Hidden until it is inside the host; never decorated; never takes the focus (a
+    // daemon holds the keyboard itself, and a settings dialog keeps its own).
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
+    glfwWindowHint(GLFW_FOCUS_ON_SHOW, GLFW_FALSE);
+    GLFWwindow* window = glfwCreateWindow(width, height, kWindowTitle, nullptr, share);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_TRUE);
+    glfwWindowHint(GLFW_DECORATED, GLFW_TRUE);
+    glfwWindowHint(GLFW_FOCUS_ON_SHOW, GLFW_TRUE);
+    if (window == nullptr) {
+        return nullptr;
+    }
+
+    Display* display = glfwGetX11Display();
+    const Window child = glfwGetX11Window(window);
+    if (!followHostWindow(handle, child, width, height)) {
+        glfwDestroyWindow(window);
+        return nullptr;  // the host went away meanwhile
+    }
+    XReparentWindow(display, child, static_cast<Window>(handle), 0, 0);
+    XSync(display, False);
+    glfwShowWindow(window);
+    return window;
+}
