@@ -96,6 +96,8 @@ ScreensaverApp::ScreensaverApp(LaunchOptions* launchOptions) : options(launchOpt
 }
 
 void ScreensaverApp::initGlfw() {
+    // From here on a fatal set-up failure shuts GLFW down before the process ends.
+    platform::setFailureShutdown(glfwTerminate);
     glfwSetErrorCallback(onGlfwError);
     if (glfwInit() == GLFW_FALSE) {
         // Not fatal here: the window step fails next and ends the run.
@@ -139,10 +141,7 @@ void ScreensaverApp::openWindow() {
                                   glfwGetPrimaryMonitor(), nullptr);
     }
     if (window == nullptr) {
-        platform::showMessageBox(messages::kWindowOpenFailed, messages::kCaptionDebug,
-                                 platform::MessageIcon::Information);
-        glfwTerminate();
-        platform::exitProcess(0);
+        platform::fail(messages::kWindowOpenFailed, messages::kCaptionDebug);
     }
 
     glfwSetWindowSizeCallback(window, onWindowSize);

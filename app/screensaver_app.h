@@ -4,7 +4,8 @@
 // full-screen window on the primary monitor (or adopts the preview host's
 // window), attaches the input callbacks that end the screensaver, makes the
 // context current, sets the icon, loads the GL entry points and fixes the GL
-// state. A window that cannot be opened ends the process with exit code 0.
+// state. A window that cannot be opened ends the process through platform::fail
+// (the box, GLFW shut down, exit code 0); GLFW's start registers that shutdown.
 #pragma once
 
 #include <GLFW/glfw3.h>

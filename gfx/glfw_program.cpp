@@ -12,7 +12,8 @@
 namespace {
 
 // Shows the compiler's log and then `message`, both under "Debug", deletes the shader and
-// ends the process with exit code 0.
+// ends the process with exit code 0. Not platform::fail: after two boxes and the deletion it
+// ends without the registered shutdown (GLFW is left running).
 [[noreturn]] void failCompilation(GLuint shader, const char* message) {
     GLint length = 0;
     glapi::glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);

@@ -2,8 +2,6 @@
 // frame per triangle; the first stage of mesh preparation.
 #include "gfx/mesh_arrays.h"
 
-#include <GLFW/glfw3.h>
-
 #include <cstddef>
 
 #include "math/vec.h"
@@ -39,10 +37,7 @@ MeshArrays::MeshArrays(unsigned short objResourceId, unsigned short mtlResourceI
     : scale(scale) {
     objl::Loader loader(readTextFile);
     if (!loader.LoadModel(objResourceId, mtlResourceId)) {
-        platform::showMessageBox(messages::kMeshLoadFailed, messages::kCaptionDebug,
-                                 platform::MessageIcon::Information);
-        glfwTerminate();
-        platform::exitProcess(0);
+        platform::fail(messages::kMeshLoadFailed, messages::kCaptionDebug);
     }
     build(loader);
 }

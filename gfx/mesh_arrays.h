@@ -11,7 +11,8 @@ struct Loader;
 
 struct MeshArrays {
     // Loads TEXTFILE resources `objResourceId` (OBJ) and `mtlResourceId` (MTL). When the model
-    // does not load, tells the user, shuts GLFW down and ends the process with code 0.
+    // does not load, ends the process through platform::fail (the box, the registered
+    // shutdown, code 0).
     MeshArrays(unsigned short objResourceId, unsigned short mtlResourceId, float scale);
     // Builds the arrays from a model that is already loaded.
     MeshArrays(const objl::Loader& loader, float scale);

@@ -36,6 +36,10 @@
 //   "<caption>: <text>" on standard error).
 // - exitProcess: ends the process through the C runtime's normal exit
 //   (exit handlers run) with `code`; never returns.
+// - fail: a fatal set-up failure. Shows `text` under `caption` as showMessageBox
+//   does (information icon), runs the shutdown last given to setFailureShutdown
+//   (none until then), then ends the process as exitProcess(0); never returns.
+//   One implementation for every platform (platform/fail.cpp).
 // - installRunExitHandlers: from then on, the ways the system ends a program
 //   end this process with code 0 (Linux: SIGTERM, SIGINT, SIGHUP and a lost display
 //   connection end it at once through _exit(0); Win32: nothing to install).
@@ -83,6 +87,10 @@ enum class MessageIcon { Information, Warning };
 void showMessageBox(const char* text, const char* caption, MessageIcon icon);
 
 [[noreturn]] void exitProcess(int code);
+
+// The program registers the one step to run before a failure ends the process.
+void setFailureShutdown(void (*shutdown)());
+[[noreturn]] void fail(const char* text, const char* caption);
 
 void installRunExitHandlers();
 

@@ -1,5 +1,6 @@
 // Mesh preparation: the rectangle model, scale, several meshes, the tangent frame, bad input
 // and the failure path.
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include "gfx/interleaved_mesh.h"
 #include "gfx/mesh_arrays.h"
 #include "objl/loader.h"
+#include "platform/platform.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -151,6 +153,8 @@ TEST(MeshPreparation, BadIndicesAreNotFollowed) {
 
 TEST(MeshPreparationDeathTest, AModelThatDoesNotLoadEndsTheProcessWithCodeZero) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // GLFW's shutdown registered as the screensaver's start does: the failure runs it.
+    platform::setFailureShutdown(glfwTerminate);
     EXPECT_EXIT(InterleavedMesh(9999, IDR_RECTANGLE_MTL, 1.0f), testing::ExitedWithCode(0),
                 "^Debug: Failed to load mesh\nglfwTerminate\n$");
 }
