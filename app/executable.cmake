@@ -6,8 +6,8 @@ add_library(velmorant_app_run STATIC
   ${CMAKE_CURRENT_LIST_DIR}/main_loop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/extra_monitors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_pacer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/window_scale.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/window_icon_data.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/window_scale.cpp)
+include(${CMAKE_CURRENT_LIST_DIR}/window_icon.cmake)  # the generated window icon table
 target_include_directories(velmorant_app_run PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(velmorant_app_run PUBLIC
   velmorant_app_core velmorant_about velmorant_gfx velmorant_platform glfw)

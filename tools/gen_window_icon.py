@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Generates app/window_icon_data.cpp: the 64 x 64 window icon as RGBA bytes.
+"""Generates window_icon_data.cpp: the 64 x 64 window icon as RGBA bytes.
 
 The picture is a round badge: a sky that lightens towards a low horizon, a
 warm sun half sunk into it, and a dark sea crossed by three bright wave
 crests. Everything is computed here (no input files), with 4 x 4
 supersampling for smooth edges. The table stores the image column by column
 (the first 64 pixels are the leftmost column, top to bottom), which is the
-order the program's icon code expects.
+order the program's icon code expects. The build runs it (app/window_icon.cmake)
+and compiles its output from the build tree.
 
 Usage: gen_window_icon.py OUTPUT.cpp
 """

@@ -8,7 +8,7 @@ import sys
 import time
 
 from velmorant_testing.cases import check
-from velmorant_testing.pictures import SKY, icon_rows_from_table, near, pixel
+from velmorant_testing.pictures import SKY, icon_rows_from_generator, near, pixel
 from velmorant_testing.session import WINDOW_WAIT, Session, e2e_main, need_xvfb_tools
 
 
@@ -78,7 +78,7 @@ def case_window_icon_and_title():
         check(code == 0 and "=" in out, "no icon property: %r" % out[:200])
         values = [int(v) for v in out.split("=", 1)[1].replace(",", " ").split()]
         check(values[:2] == [64, 64], "icon size %s" % values[:2])
-        expected = icon_rows_from_table()
+        expected = icon_rows_from_generator()
         check(len(values) == 2 + len(expected), "icon has %d values" % (len(values) - 2))
         wrong = [i for i, (a, b) in enumerate(zip(values[2:], expected)) if a != b]
         check(not wrong, "%d icon pixels differ, first at row %d column %d"

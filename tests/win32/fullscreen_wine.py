@@ -11,7 +11,7 @@ import sys
 import time
 
 from velmorant_testing.cases import check
-from velmorant_testing.pictures import (icon_rows_from_table, largest_difference, near, pixel,
+from velmorant_testing.pictures import (icon_rows_from_generator, largest_difference, near, pixel,
                                         write_ppm)
 from velmorant_testing.wine import (EXIT_LIMIT, SCREEN, SKY, WINDOW_WAIT, XP_NAME, WineSession,
                                     build_path, frame_tool_picture, make_prefix, options,
@@ -158,7 +158,7 @@ def case_window_icon_cursor_and_close():
 def check_window_icon(s):
     code, out = s.x("xdotool", "search", "--name", "^Velmorant$")
     check(code == 0 and out.split(), "no X window named Velmorant")
-    expected = icon_rows_from_table()
+    expected = icon_rows_from_generator()
     for window in out.split():
         code, out = s.x("xprop", "-id", window, "-notype", "32c", "_NET_WM_ICON")
         if code != 0 or "=" not in out:

@@ -3,6 +3,7 @@
 One rule says when two colours are close: no channel differs by more than a number of
 8-bit steps (distance() is that largest difference, near() compares it with a tolerance).
 """
+import importlib.util
 import os
 import struct
 
@@ -141,17 +142,15 @@ def check_ocean(shot, monitor, what):
                   % (what, px, py, (r, g, b)))
 
 
-def icon_rows_from_table():
-    """The icon table of app/window_icon_data.cpp (column by column) as row-order ARGB."""
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "app",
-                        "window_icon_data.cpp")
-    with open(path) as f:
-        body = f.read().split("{", 1)[1].split("}", 1)[0]
-    data = [int(v) for v in body.replace(",", " ").split()]
-    check(len(data) == 64 * 64 * 4, "icon table has %d bytes" % len(data))
-    argb = []
-    for y in range(64):
-        for x in range(64):
-            r, g, b, a = data[(x * 64 + y) * 4:(x * 64 + y) * 4 + 4]
-            argb.append(a << 24 | r << 16 | g << 8 | b)
-    return argb
+def icon_rows_from_generator():
+    """The window icon as tools/gen_window_icon.py draws it (the build generates the program's
+    table from the same script), as row-order ARGB."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools",
+                        "gen_window_icon.py")
+    spec = importlib.util.spec_from_file_location("gen_window_icon", path)
+    generator = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(generator)
+    rows = generator.render()
+    check(len(rows) == 64 and all(len(row) == 64 for row in rows),
+          "the generator draws %d rows" % len(rows))
+    return [a << 24 | r << 16 | g << 8 | b for row in rows for (r, g, b, a) in row]
