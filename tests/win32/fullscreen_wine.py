@@ -11,8 +11,8 @@ import sys
 import time
 
 from velmorant_testing.cases import check
-from velmorant_testing.pictures import (icon_rows_from_generator, largest_difference, near, pixel,
-                                        write_ppm)
+from velmorant_testing.pictures import (icon_rows_from_generator, largest_difference, near,
+                                        pixel, write_ppm)
 from velmorant_testing.wine import (EXIT_LIMIT, SCREEN, SKY, WINDOW_WAIT, XP_NAME, WineSession,
                                     build_path, frame_tool_picture, make_prefix, options,
                                     window_probe, wine_main)
