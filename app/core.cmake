@@ -1,12 +1,13 @@
 # Plain logic: command-line parse, dispatch, the render-scale controller, the --fps report and
-# flight times (no window, no GL).
+# flight times, the focus watch (no window, no GL).
 add_library(velmorant_app_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/launch_options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dispatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x11_command_line.cpp
   ${CMAKE_CURRENT_LIST_DIR}/render_scale.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fps_report.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/flight_clock.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/flight_clock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/focus_watch.cpp)
 target_include_directories(velmorant_app_core PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(velmorant_app_core PUBLIC velmorant_platform)
 velmorant_warnings(velmorant_app_core)

@@ -66,12 +66,6 @@ ExtraMonitors::ExtraMonitors(GLFWwindow* primary) : primaryWindow(primary) {
         if (monitors[i] == primaryMonitor) {
             continue;
         }
-        if (windows.empty()) {
-            // A full-screen window that loses the focus would be minimised; opening the
-            // next window takes the focus from this one.
-            glfwSetWindowAttrib(primaryWindow, GLFW_AUTO_ICONIFY, GLFW_FALSE);
-            glfwWindowHint(GLFW_AUTO_ICONIFY, GLFW_FALSE);
-        }
         std::unique_ptr<ExtraMonitorWindow> extra = openOn(monitors[i]);
         if (extra != nullptr) {
             glfwSetMonitorUserPointer(monitors[i], this);

@@ -1,5 +1,5 @@
 // The frame loop: timer, render, swap, the extra monitors' windows (drawn for the same flight
-// times), pace, poll, exit tests.
+// times), pace, poll, exit tests; while nobody can see the run, a wait for events instead.
 // Vertical sync paces it; where that does not work, the frame pacer waits instead.
 #include "app/main_loop.h"
 
@@ -43,42 +43,85 @@ FlightTimes updateFrame(ScreensaverRun& run) {
     return times;
 }
 
+bool drawingSeen(GLFWwindow* window) {
+    return glfwGetWindowAttrib(window, GLFW_VISIBLE) != 0 &&
+           glfwGetWindowAttrib(window, GLFW_ICONIFIED) == 0 && platform::displayShowsDrawing();
+}
+
+namespace {
+
+bool anyWindowFocused(const ScreensaverRun& run, GLFWwindow* window) {
+    if (run.hooks.inputs.windowFocused(window) != 0) {
+        return true;
+    }
+    if (run.extraMonitors != nullptr) {
+        for (const auto& extra : run.extraMonitors->windows) {
+            if (run.hooks.inputs.windowFocused(extra->window) != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Draws, presents and paces one frame on every window of the run.
+void drawFrame(ScreensaverRun& run, GLFWwindow* window, unsigned long frameNumber) {
+    const FlightTimes times = updateFrame(run);
+    if (run.hooks.frameDrawn != nullptr) {
+        run.hooks.frameDrawn(frameNumber);
+    }
+    glfwSwapBuffers(window);
+    if (run.extraMonitors != nullptr) {
+        run.extraMonitors->drawFrame(times, refreshPeriodSeconds(run), run.hooks.adaptiveScale);
+    }
+    paceFrame(run.pacer, run.hooks.pacing);
+    if (run.reportFps) {
+        reportFrameRate(run);
+    }
+}
+
+}  // namespace
+
 void runMainLoop(ScreensaverRun& run) {
     GLFWwindow* window = screensaverApp->window;
     const LaunchOptions* options = screensaverApp->options;
     const RunHooks& hooks = run.hooks;
+    const bool hosted = options->mode == LaunchMode::Preview;
 
     run.scene = std::make_unique<OceanScene>(&screenMetrics);
     run.scene->setupScene();
     run.scale.init();
-    if (options->mode != LaunchMode::Preview) {
+    if (!hosted) {
         run.extraMonitors = openExtraMonitors(window);  // the other monitors of a full-screen run
     }
+    platform::watchDisplay(window);
 
     bool running = true;
     unsigned long frameNumber = 0;
     while (running) {
-        const FlightTimes times = updateFrame(run);
-        ++frameNumber;
-        if (hooks.frameDrawn != nullptr) {
-            hooks.frameDrawn(frameNumber);
+        if (drawingSeen(window)) {
+            drawFrame(run, window, ++frameNumber);
+            glfwPollEvents();  // the input callbacks may end the process in here
+        } else {
+            // Nobody can see the run: keep its flight on the clock and sleep until an event
+            // comes or it is time to look at the display again.
+            run.flight.advance(glfwGetTime());
+            glfwWaitEventsTimeout(platform::kDisplayPollSeconds);
         }
-        glfwSwapBuffers(window);
-        if (run.extraMonitors != nullptr) {
-            run.extraMonitors->drawFrame(times, refreshPeriodSeconds(run), hooks.adaptiveScale);
-        }
-        paceFrame(run.pacer, hooks.pacing);
-        if (run.reportFps) {
-            reportFrameRate(run);
-        }
-        glfwPollEvents();  // the input callbacks may end the process in here
-        if (hooks.inputs.getKey(window, GLFW_KEY_ESCAPE) != GLFW_RELEASE) {
+        // A host owns the input of its window and ends the run itself.
+        if (!hosted && hooks.inputs.getKey(window, GLFW_KEY_ESCAPE) != GLFW_RELEASE) {
             running = false;
         }
         if (hooks.inputs.windowShouldClose(window) == 1) {
             running = false;
         }
-        if (options->mode == LaunchMode::Preview) {
+        if (!hosted) {
+            run.focus.observe(anyWindowFocused(run, window), glfwGetTime());
+            if (run.focus.lostToAnotherProgram(glfwGetTime())) {
+                running = false;  // another program took the focus
+            }
+        }
+        if (hosted) {
             if (!hooks.inputs.isHostWindowEnabled(options->hostWindow)) {
                 return;  // the host disabled or destroyed its preview window
             }

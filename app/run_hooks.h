@@ -8,11 +8,17 @@
 #include "app/frame_pacer.h"
 #include "platform/platform.h"
 
+inline int windowHasFocus(GLFWwindow* window) {
+    return glfwGetWindowAttrib(window, GLFW_FOCUSED);
+}
+
 // What the loop reads after each poll to decide whether to go on: the key state, the
-// window's close flag and, in a preview run, the host window's state.
+// window's close flag, in a full-screen run whether its windows have the focus, in a preview
+// run the host window's state.
 struct MainLoopInputs {
     int (*getKey)(GLFWwindow* window, int key) = glfwGetKey;
     int (*windowShouldClose)(GLFWwindow* window) = glfwWindowShouldClose;
+    int (*windowFocused)(GLFWwindow* window) = windowHasFocus;
     bool (*isHostWindowEnabled)(platform::NativeWindow window) = platform::isHostWindowEnabled;
 };
 

@@ -137,6 +137,10 @@ void ScreensaverApp::openWindow() {
             window = glfwAdoptNativeWindow(reinterpret_cast<void*>(previewWindow), nullptr);
         }
     } else {
+        // A full-screen window is never minimised: a run that loses the focus ends instead.
+        // The hint holds for the extra monitors' windows too.
+        glfwWindowHint(GLFW_AUTO_ICONIFY, GLFW_FALSE);
+        platform::keepDisplayPowerSettings();
         window = glfwCreateWindow(screenMetrics.width, screenMetrics.height, kWindowTitle,
                                   glfwGetPrimaryMonitor(), nullptr);
     }
@@ -145,7 +149,13 @@ void ScreensaverApp::openWindow() {
     }
 
     glfwSetWindowSizeCallback(window, onWindowSize);
-    attachInputCallbacks(window);
+    if (options->mode != LaunchMode::Preview) {
+        attachInputCallbacks(window);  // a host owns the input of its window
+        // Take the keyboard focus, which a window manager would give a new full-screen
+        // window anyway; where none runs, nobody else does, and a run that never had the
+        // focus would not notice another program taking it.
+        glfwFocusWindow(window);
+    }
 
     glfwMakeContextCurrent(window);
     setWindowIcon();

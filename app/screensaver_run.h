@@ -9,6 +9,7 @@
 
 #include "app/extra_monitors.h"
 #include "app/flight_clock.h"
+#include "app/focus_watch.h"
 #include "app/fps_report.h"
 #include "app/frame_pacer.h"
 #include "app/run_hooks.h"
@@ -27,6 +28,8 @@ struct ScreensaverRun {
     WindowScale scale;
     // The flight times of each frame, from the timer; every window draws the same.
     FlightClock flight;
+    // A full-screen run ends when another program takes the focus.
+    FocusWatch focus;
     // -fps on Linux: a line on standard error once a second.
     bool reportFps = false;
     FpsReport fps;

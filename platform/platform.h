@@ -9,7 +9,8 @@
 //   the OS version), resources, time, and the message box as a line on standard error.
 //   It asks the display backend beside it for one call (posix/display_backend.h).
 // - x11/: the X11 display backend: the preview window and its watch with the window
-//   adoption, X errors, a lost display connection, the About lines, GL entry points.
+//   adoption, X errors, a lost display connection, the display's state, the About lines, GL
+//   entry points.
 // Linux builds posix/ + x11/, Windows builds win32/. Nothing outside platform/ and the
 // build files may test for the platform.
 //
@@ -18,17 +19,18 @@
 // - posix::endRunOnLostDisplay (posix/display_backend.h);
 // - hostWindowClientSize, isHostWindowEnabled, openPreviewWindow, fitPreviewWindow and
 //   glfwAdoptNativeWindow (glfw_adopt.h): the preview;
+// - keepDisplayPowerSettings, watchDisplay, displayShowsDrawing: the display's state;
 // - resolveGLProcs, runAboutWindow.
 // The rest of this header comes from posix/ as it is. app/ makes its windows, contexts and
 // input through GLFW; a backend without GLFW would also have to provide the part of GLFW's
 // API that app/ calls: glfwInit, glfwTerminate, glfwSetErrorCallback; glfwWindowHint,
-// glfwCreateWindow, glfwDestroyWindow, glfwSetWindowIcon, glfwSetWindowAttrib,
+// glfwCreateWindow, glfwDestroyWindow, glfwSetWindowIcon, glfwSetWindowAttrib, glfwGetWindowAttrib, glfwFocusWindow,
 // glfwSetWindowUserPointer / glfwGetWindowUserPointer, glfwWindowShouldClose /
 // glfwSetWindowShouldClose, glfwSetWindowSizeCallback; glfwMakeContextCurrent,
 // glfwSwapBuffers, glfwSwapInterval; glfwGetPrimaryMonitor, glfwGetMonitors,
 // glfwGetVideoMode, glfwSetMonitorCallback; glfwSetKeyCallback, glfwSetMouseButtonCallback,
 // glfwSetCursorPosCallback, glfwSetScrollCallback, glfwSetInputMode, glfwGetKey;
-// glfwPollEvents; glfwGetTime.
+// glfwPollEvents, glfwWaitEventsTimeout; glfwGetTime.
 //
 // Promises, on every platform:
 // - showMessageBox: tells the user `text` under `caption` and returns once the
@@ -71,10 +73,28 @@
 // - waitSeconds: blocks the calling thread for about `seconds` (returns at
 //   once for 0, less or NaN), as closely as the system's timer allows
 //   (Win32: a high-resolution waitable timer where there is one, else Sleep).
+// - keepDisplayPowerSettings / watchDisplay / displayShowsDrawing: whether the
+//   display shows what a run draws, so that a run draws nothing nobody can see,
+//   and never keeps the display from blanking or powering off. The window
+//   library's full-screen windows switch the system's blanking off while they
+//   exist (X11: the server's screen-saver timeout); keepDisplayPowerSettings,
+//   called before a run's full-screen windows are made, reads those settings and
+//   watchDisplay, called once they exist, puts them back (Win32: nothing to
+//   keep; a patch of ours to the window library keeps it from asking for the
+//   display). watchDisplay starts watching the display for `window` (the run's
+//   primary GLFW window). displayShowsDrawing is false while the display is off
+//   (Win32: the console display state from power-setting notifications is 0;
+//   dimmed still shows), the X server's own screen saver is active or DPMS has
+//   the display in standby, suspend or off, or `window` is fully obscured (X11).
+//   It is cheap to ask every frame: the server is asked at most every
+//   kDisplayPollSeconds, events are read as they come. Whether the window is
+//   mapped, visible or minimised is the window library's to tell.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+struct GLFWwindow;
 
 namespace platform {
 
@@ -140,6 +160,14 @@ struct AboutContent {
 void runAboutWindow(void* moduleInstance, int showCode, const AboutContent& content);
 
 void waitSeconds(double seconds);
+
+// How often, at most, display states that come without events are asked; and so the
+// longest a paused run waits before looking again.
+constexpr double kDisplayPollSeconds = 0.25;
+
+void keepDisplayPowerSettings();
+void watchDisplay(GLFWwindow* window);
+bool displayShowsDrawing();
 
 // Where the About window starts along one screen axis so that it sits centred:
 // half the space left over, computed in double precision and truncated toward

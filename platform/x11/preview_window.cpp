@@ -48,7 +48,7 @@ double now() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-Display* watchDisplay() {
+Display* watchConnection() {
     if (gWatch.display == nullptr && !gWatch.openFailed) {
         gWatch.display = XOpenDisplay(nullptr);
         gWatch.openFailed = gWatch.display == nullptr;
@@ -81,7 +81,7 @@ bool querySize(Display* display, Window window, int* width, int* height) {
 
 // Starts watching `host` (once per window); false when it does not exist.
 bool watch(Window host) {
-    Display* display = watchDisplay();
+    Display* display = watchConnection();
     if (display == nullptr) {
         return false;
     }
@@ -185,7 +185,7 @@ namespace platform {
 
 bool hostWindowClientSize(NativeWindow window, int* width, int* height) {
     Window host = 0;
-    Display* display = watchDisplay();
+    Display* display = watchConnection();
     if (!toWindow(window, &host) || display == nullptr) {
         return false;
     }
@@ -237,6 +237,15 @@ extern "C" GLFWwindow* glfwAdoptNativeWindow(void* hostHandle, GLFWwindow* share
 
     Display* display = glfwGetX11Display();
     const Window child = glfwGetX11Window(window);
+    // The host owns the input of its window: ours selects no keys, buttons or motion, so
+    // they go on to the host as if our window were not there.
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, child, &attributes) != 0) {
+        constexpr long kInput = KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                                ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                                LeaveWindowMask;
+        XSelectInput(display, child, attributes.your_event_mask & ~kInput);
+    }
     if (!followHostWindow(handle, child, width, height)) {
         glfwDestroyWindow(window);
         return nullptr;  // the host went away meanwhile

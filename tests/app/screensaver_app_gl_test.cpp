@@ -72,14 +72,15 @@ TEST(ScreensaverAppOnX, OpensFullScreenWithTheFixedState) {
     glfw_spy::recording = false;
     ASSERT_NE(app.window, nullptr);
 
-    // Exactly these hints, in this order; every other hint keeps GLFW's default. Then vertical
-    // sync once the context is current.
+    // Exactly these hints, in this order; every other hint keeps GLFW's default (a full-screen
+    // window is never minimised). Then vertical sync once the context is current.
     const std::vector<std::string> expected = {
         hint(GLFW_CONTEXT_VERSION_MAJOR, 2),
         hint(GLFW_CONTEXT_VERSION_MINOR, 0),
         hint(GLFW_CONTEXT_ROBUSTNESS, GLFW_LOSE_CONTEXT_ON_RESET),
         hint(GLFW_SAMPLES, 0),
         hint(GLFW_STEREO, GLFW_FALSE),
+        hint(GLFW_AUTO_ICONIFY, GLFW_FALSE),
         "swapInterval 1",
     };
     EXPECT_EQ(calls(), expected);
@@ -177,14 +178,16 @@ struct LoopSchedule {
     int escapeState = GLFW_PRESS;
     int closeAt = 0;
     int hostDisabledAt = 0;
+    int focusLostAt = 0;  // the first focus check that finds no window of the run focused
 };
 LoopSchedule schedule;
 int keyChecks = 0;
 int closeChecks = 0;
 int hostChecks = 0;
+int focusChecks = 0;
 // A loop that misses an exit is stopped here by the other two, so a test of one dropped
 // check fails instead of hanging.
-constexpr int kFrameLimit = 8;
+int kFrameLimit = 8;
 
 int fakeGetKey(GLFWwindow* /*window*/, int key) {
     note("key " + std::to_string(key));
@@ -199,6 +202,12 @@ int fakeWindowShouldClose(GLFWwindow* /*window*/) {
     note("close");
     ++closeChecks;
     return closeChecks == schedule.closeAt || closeChecks >= kFrameLimit ? 1 : 0;
+}
+
+int fakeWindowFocused(GLFWwindow* /*window*/) {
+    note("focus");
+    ++focusChecks;
+    return schedule.focusLostAt == 0 || focusChecks < schedule.focusLostAt ? 1 : 0;
 }
 
 bool fakeIsHostWindowEnabled(platform::NativeWindow window) {
@@ -223,7 +232,9 @@ TEST(MainLoopOnX, EachExitEndsTheLoopAfterTheFrameInWhichItIsSeen) {
         {"close flag at the third frame", LaunchMode::FullScreen, {0, GLFW_PRESS, 3, 0}, 3,
          false},
         {"host disabled at the second frame", LaunchMode::Preview, {0, GLFW_PRESS, 0, 2}, 2, true},
-        {"preview ends by Escape too", LaunchMode::Preview, {1, GLFW_PRESS, 0, 0}, 1, true},
+        // A host owns its window's input: Escape is not even read.
+        {"preview leaves Escape to the host", LaunchMode::Preview, {1, GLFW_PRESS, 0, 3}, 3,
+         true},
         {"full screen never asks the host", LaunchMode::FullScreen, {0, GLFW_PRESS, 2, 1}, 2,
          false},
     };
@@ -234,6 +245,7 @@ TEST(MainLoopOnX, EachExitEndsTheLoopAfterTheFrameInWhichItIsSeen) {
     RunHooks hooks;
     hooks.inputs.getKey = fakeGetKey;
     hooks.inputs.windowShouldClose = fakeWindowShouldClose;
+    hooks.inputs.windowFocused = fakeWindowFocused;
     hooks.inputs.isHostWindowEnabled = fakeIsHostWindowEnabled;
     installGlSpies();
 
@@ -242,24 +254,29 @@ TEST(MainLoopOnX, EachExitEndsTheLoopAfterTheFrameInWhichItIsSeen) {
         options.mode = c.mode;
         schedule = c.schedule;
         screenMetrics.set(32, 18);  // small frames keep software GL quick
-        keyChecks = closeChecks = hostChecks = 0;
+        keyChecks = closeChecks = hostChecks = focusChecks = 0;
         calls().clear();
         ScreensaverRun run(hooks);
         glfw_spy::recording = true;
         runMainLoop(run);
         glfw_spy::recording = false;
 
-        // Per frame: draw, present, poll, then the exit tests in their order. Escape and the
-        // close flag end the loop after the frame's remaining checks; the host check last.
+        // Per frame: draw, present, poll, then the exit tests in their order. Escape (full
+        // screen only) and the close flag end the loop after the frame's remaining checks;
+        // the focus (full screen only) or the host check (preview only) last.
         std::vector<std::string> expected;
         for (int frame = 1; frame <= c.frames; ++frame) {
             for (const char* call : {"draw", "swap", "poll"}) {
                 expected.push_back(call);
             }
-            expected.push_back("key " + std::to_string(GLFW_KEY_ESCAPE));
+            if (!c.hostChecked) {
+                expected.push_back("key " + std::to_string(GLFW_KEY_ESCAPE));
+            }
             expected.push_back("close");
             if (c.hostChecked) {
                 expected.push_back("host 4321");
+            } else {
+                expected.push_back("focus");
             }
         }
         EXPECT_EQ(calls(), expected);
@@ -269,6 +286,43 @@ TEST(MainLoopOnX, EachExitEndsTheLoopAfterTheFrameInWhichItIsSeen) {
     glapi::glFrontFace = realFrontFace;
     glapi::glDisable = realDisable;
     glapi::glDrawElements = realDrawElements;
+    screensaverApp = nullptr;
+}
+
+TEST(MainLoopOnX, AFullScreenRunEndsOnceTheFocusHasBeenGoneForTheGracePeriod) {
+    LaunchOptions options{LaunchMode::FullScreen, 4321};
+    ScreensaverApp app(&options);
+    ASSERT_NE(app.window, nullptr);
+    screensaverApp = &app;
+    RunHooks hooks;
+    hooks.inputs.getKey = fakeGetKey;
+    hooks.inputs.windowShouldClose = fakeWindowShouldClose;
+    hooks.inputs.isHostWindowEnabled = fakeIsHostWindowEnabled;
+    hooks.inputs.windowFocused = fakeWindowFocused;
+    screenMetrics.set(32, 18);
+    kFrameLimit = 1000;
+
+    for (LaunchMode mode : {LaunchMode::FullScreen, LaunchMode::Preview}) {
+        options.mode = mode;
+        schedule = LoopSchedule{};
+        schedule.focusLostAt = 2;
+        // A preview never asks the focus; its host ends it here instead.
+        schedule.hostDisabledAt = mode == LaunchMode::Preview ? 40 : 0;
+        keyChecks = closeChecks = hostChecks = focusChecks = 0;
+        ScreensaverRun run(hooks);
+        const double start = glfwGetTime();
+        runMainLoop(run);
+        const double elapsed = glfwGetTime() - start;
+        if (mode == LaunchMode::FullScreen) {
+            EXPECT_GE(elapsed, FocusWatch::kGraceSeconds);
+            EXPECT_LT(keyChecks, kFrameLimit) << "ended by the frame limit, not the focus";
+            EXPECT_GT(focusChecks, 2) << "ended at the first check without focus";
+        } else {
+            EXPECT_EQ(focusChecks, 0);
+            EXPECT_EQ(hostChecks, 40);
+        }
+    }
+    kFrameLimit = 8;
     screensaverApp = nullptr;
 }
 

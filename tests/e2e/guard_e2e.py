@@ -4,11 +4,12 @@
 Usage: guard_e2e.py --exe PATH CASE
 """
 import signal
+import subprocess
 import sys
 import time
 
-from velmorant_testing.cases import check
-from velmorant_testing.session import Session, e2e_main, need_xvfb_tools
+from velmorant_testing.cases import Failure, check
+from velmorant_testing.session import WINDOW_WAIT, Session, e2e_main, need_xvfb_tools
 
 
 def case_second_guarded_launch_exits():
@@ -30,17 +31,23 @@ def case_second_guarded_launch_exits():
 
 
 def case_fullscreen_never_blocked():
-    """/s neither takes nor respects the guard: such launches always run."""
+    """/s neither takes nor respects the guard: such launches always run. The later run
+    takes the focus, and that ends the earlier one with 0."""
     for first, second in (("/s", "/s"), ("", "/s"), ("/s", "")):
         with Session() as s:
-            a = s.started(*filter(None, [first]))
-            b = s.started(*filter(None, [second]))
             what = "%r then %r" % (first, second)
-            check(len(s.windows()) == 2, "%s: window count %d" % (what, len(s.windows())))
-            check(a.poll() is None and b.poll() is None, "%s: a run ended" % what)
-            for proc in (a, b):
-                proc.send_signal(signal.SIGTERM)
-                proc.wait(timeout=5)
+            a = s.started(*filter(None, [first]))
+            b = s.launch(*filter(None, [second]))
+            try:
+                code = a.wait(timeout=WINDOW_WAIT)
+            except subprocess.TimeoutExpired:
+                raise Failure("%s: the first run went on after the second took the focus"
+                              % what)
+            check(code == 0, "%s: the first run ended with %d" % (what, code))
+            s.wait_for_windows(1, proc_alive=[b])
+            check(b.poll() is None, "%s: the second run ended" % what)
+            b.send_signal(signal.SIGTERM)
+            b.wait(timeout=5)
 
 
 if __name__ == "__main__":

@@ -145,7 +145,13 @@ def case_large_screen_settles_below_full_scale():
         check(mode == 1.5 and viewport == size and scale is not None,
               "frame 8: mode %s at %s through a %s texture; expected the texture pass below"
               " scale 1" % (mode, viewport, texture))
-        reported = wait_for(s, proc, "an --fps line", lambda: FPS.findall(complete_lines(s, proc)))
+        # The first lines may still cover frames drawn at scale 1: read one printed after.
+        before = len(FPS.findall(complete_lines(s, proc)))
+
+        def lines_after_frame_8():
+            lines = FPS.findall(complete_lines(s, proc))
+            return lines if len(lines) > before else None
+        reported = wait_for(s, proc, "an --fps line after frame 8", lines_after_frame_8)
         check(float(reported[-1][1]) < 1, "--fps reports scale %s" % reported[-1][1])
         problem = sky_and_edges_problem(saved(s, 8), tool_frame(s, *size, "20", 1, "exact"))
         check(problem is None, "at scale %.3f: %s" % (scale, problem))

@@ -6,6 +6,9 @@
 // output once it is mapped, then reads commands from standard input, one a line, and
 // answers each with "ok" once the server has done it:
 //   resize W H   resizes the window
+//   unmap, map   unmaps or maps the window
+//   input        answers "input N": the key presses and button presses the window got
+//                (from windows inside it too, which pass on the input they do not take)
 //   destroy      destroys the window
 // It ends on end of input (or when killed). Exit status 1 on bad arguments or no display.
 #include <X11/Xlib.h>
@@ -19,10 +22,15 @@
 
 namespace {
 
+int inputEvents = 0;
+
 void drainEvents(Display* display) {
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
+        if (event.type == KeyPress || event.type == ButtonPress) {
+            ++inputEvents;
+        }
     }
 }
 
@@ -55,7 +63,7 @@ int main(int argc, char** argv) {
     XSetWindowAttributes attributes{};
     attributes.background_pixel = 0xFF00FF;  // magenta: whatever is left uncovered shows
     attributes.override_redirect = True;     // placed exactly, with or without a manager
-    attributes.event_mask = StructureNotifyMask;
+    attributes.event_mask = StructureNotifyMask | KeyPressMask | ButtonPressMask;
     Window window = XCreateWindow(
         display, RootWindow(display, screen), x, y, static_cast<unsigned>(width),
         static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
@@ -97,6 +105,18 @@ int main(int argc, char** argv) {
                 XResizeWindow(display, window, w, h);
                 XSync(display, False);
                 reply("ok");
+            } else if (line == "unmap" || line == "map") {
+                if (line == "map") {
+                    XMapWindow(display, window);
+                } else {
+                    XUnmapWindow(display, window);
+                }
+                XSync(display, False);
+                reply("ok");
+            } else if (line == "input") {
+                XSync(display, False);
+                drainEvents(display);
+                reply(("input " + std::to_string(inputEvents)).c_str());
             } else if (line == "destroy") {
                 XDestroyWindow(display, window);
                 XSync(display, False);
