@@ -107,13 +107,14 @@ def case_host_window_drawing():
 
 
 def case_host_window_resized():
-    """Our window follows every size change of the host, and the frames follow it."""
+    """Our window follows every size change of the host, on both axes or one, and the
+    frames follow it."""
     with host_session() as s:
         host = s.host(*HOST_AT)
         proc = s.launch("-window-id", "0x%x" % host.window)
         wait_drawn_in_host(s, proc, host, *HOST_AT[2:], "first frame")
         times = []
-        for width, height in ((480, 280), (200, 120), (320, 240)):
+        for width, height in ((480, 280), (480, 160), (200, 160), (200, 120), (320, 240)):
             start = time.monotonic()
             s.host_command(host, "resize %d %d" % (width, height))
             wait_drawn_in_host(s, proc, host, width, height,

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end checks of a full-screen run on a desktop of two monitors.
 
-Usage: multi_monitor_e2e.py --exe PATH CASE
+Usage: multi_monitor_e2e.py --exe PATH [--host X11_HOST] CASE
 
 Each case starts its own Xorg with the dummy video driver and tests/e2e/xorg-dummy.conf:
 DUMMY0 800x600 at (0, 0), the primary monitor, and DUMMY1 640x480 at (800, 0). The server
@@ -107,6 +107,34 @@ def case_monitors_added_and_removed():
         s.still_running(proc, 1.0, "after turning DUMMY2 off")
         s.end_with_key(proc)
         check(s.output(proc)[1] == "", "stderr: %r" % s.output(proc)[1])
+
+
+def case_focus_between_own_windows():
+    """The focus moving from the primary window to the second monitor's and back does not
+    end the run; it is not another program's."""
+    with Session(dummy=True) as s:
+        proc = started_on_all(s, 2)
+        by_place = {s.geometry(w)[:2]: w for w in s.windows()}
+        for monitor in (MONITORS[1], MONITORS[0]):
+            s.xdotool("windowfocus", by_place[monitor[:2]])
+            s.still_running(proc, 1.0, "focus to the window at %s" % (monitor[:2],))
+        s.end_with_key(proc)
+
+
+def case_hosted_run_stays_in_its_host():
+    """A run inside a host window (-window-id, /p) opens no window of its own on either
+    monitor."""
+    for args in (("-window-id", "0x%x"), ("/p", "%d")):
+        with Session(dummy=True) as s:
+            host = s.host(100, 60, 320, 240)
+            proc = s.launch(args[0], args[1] % host.window)
+            s.wait_for_windows(1, proc_alive=[proc])
+            s.still_running(proc, 2.0, "%s: drawing in the host" % args[0])
+            check(len(s.windows()) == 1 and s.top_level_windows() == [],
+                  "%s: windows %s, outside the host %s"
+                  % (args[0], s.windows(), s.top_level_windows()))
+            s.host_command(host, "destroy")
+            s.expect_exit_within(proc, EXIT_LIMIT + 5, "%s: host destroyed" % args[0])
 
 
 def case_program():
