@@ -4,8 +4,9 @@
 # benchmark (start to first frame, frame rate and CPU time with and without pacing, peak
 # memory against a bare GLFW window), then the multi-monitor benchmark (two monitors against
 # one of the same pixel count, on an Xorg with the dummy driver), then the render-scale
-# benchmark (frame rate, settled scale and PSNR against a build fixed at scale 1). Figures
-# only; nothing passes or fails on time.
+# benchmark (frame rate, settled scale and PSNR against a build fixed at scale 1), then the
+# pause benchmark (CPU time of a full-screen run drawing and blanked). Figures only; nothing
+# passes or fails on time.
 # Usage: bench/run.sh [BUILD_DIR] [--frames N]   (BUILD_DIR defaults to build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,3 +19,4 @@ bash scripts/with-xvfb.sh "$dir/bench/velmorant_frame_bench" "$@" | grep -v -e '
 python3 bench/process_bench.py "$dir"
 python3 bench/multi_monitor_bench.py "$dir"
 python3 bench/render_scale_bench.py "$dir"
+python3 bench/pause_bench.py "$dir"
