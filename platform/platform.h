@@ -24,7 +24,8 @@
 // The rest of this header comes from posix/ as it is. app/ makes its windows, contexts and
 // input through GLFW; a backend without GLFW would also have to provide the part of GLFW's
 // API that app/ calls: glfwInit, glfwTerminate, glfwSetErrorCallback; glfwWindowHint,
-// glfwCreateWindow, glfwDestroyWindow, glfwSetWindowIcon, glfwSetWindowAttrib, glfwGetWindowAttrib, glfwFocusWindow,
+// glfwCreateWindow, glfwDestroyWindow, glfwSetWindowIcon, glfwSetWindowAttrib,
+// glfwGetWindowAttrib, glfwFocusWindow, glfwGetX11Display / glfwGetX11Window (x11/ only),
 // glfwSetWindowUserPointer / glfwGetWindowUserPointer, glfwWindowShouldClose /
 // glfwSetWindowShouldClose, glfwSetWindowSizeCallback; glfwMakeContextCurrent,
 // glfwSwapBuffers, glfwSwapInterval; glfwGetPrimaryMonitor, glfwGetMonitors,
