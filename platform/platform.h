@@ -25,7 +25,7 @@
 // input through GLFW; a backend without GLFW would also have to provide the part of GLFW's
 // API that app/ calls: glfwInit, glfwTerminate, glfwSetErrorCallback; glfwWindowHint,
 // glfwCreateWindow, glfwDestroyWindow, glfwSetWindowIcon, glfwSetWindowAttrib,
-// glfwGetWindowAttrib, glfwFocusWindow, glfwGetX11Display / glfwGetX11Window (x11/ only),
+// glfwGetWindowAttrib, glfwFocusWindow,
 // glfwSetWindowUserPointer / glfwGetWindowUserPointer, glfwWindowShouldClose /
 // glfwSetWindowShouldClose, glfwSetWindowSizeCallback; glfwMakeContextCurrent,
 // glfwSwapBuffers, glfwSwapInterval; glfwGetPrimaryMonitor, glfwGetMonitors,
