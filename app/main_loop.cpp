@@ -43,11 +43,6 @@ FlightTimes updateFrame(ScreensaverRun& run) {
     return times;
 }
 
-bool drawingSeen(GLFWwindow* window) {
-    return glfwGetWindowAttrib(window, GLFW_VISIBLE) != 0 &&
-           glfwGetWindowAttrib(window, GLFW_ICONIFIED) == 0 && platform::displayShowsDrawing();
-}
-
 namespace {
 
 bool anyWindowFocused(const ScreensaverRun& run, GLFWwindow* window) {
@@ -99,7 +94,7 @@ void runMainLoop(ScreensaverRun& run) {
     bool running = true;
     unsigned long frameNumber = 0;
     while (running) {
-        if (drawingSeen(window)) {
+        if (hooks.inputs.drawingSeen(window)) {
             drawFrame(run, window, ++frameNumber);
             glfwPollEvents();  // the input callbacks may end the process in here
         } else {

@@ -2,8 +2,6 @@
 // presents and polls input until an exit condition holds.
 #pragma once
 
-#include <GLFW/glfw3.h>
-
 #include "app/screensaver_run.h"
 
 // Needs the published ScreensaverApp (window open, context current). Returns when the
@@ -13,14 +11,10 @@
 // mouse-button events end a full-screen run from inside the event poll instead; a hosted
 // run leaves its input to the host.
 //
-// While drawingSeen is false the loop draws nothing: it waits for events, at most
+// While the window cannot be seen (run.hooks.inputs.drawingSeen) the loop draws nothing: it waits for events, at most
 // platform::kDisplayPollSeconds at a time, and keeps the flight's time on the clock, so the
 // first frame after the pause shows the time of the clock, not a catch-up.
 void runMainLoop(ScreensaverRun& run);
-
-// Whether anybody can see `window`'s pixels: it is visible (mapped, inside a visible host),
-// not minimised, and the display shows it (platform::displayShowsDrawing).
-bool drawingSeen(GLFWwindow* window);
 
 // Reads the GLFW timer, turns it into the frame's flight times and has the run's scene render
 // one frame for them; returns the times, for the other windows of the same frame.

@@ -12,10 +12,18 @@ inline int windowHasFocus(GLFWwindow* window) {
     return glfwGetWindowAttrib(window, GLFW_FOCUSED);
 }
 
-// What the loop reads after each poll to decide whether to go on: the key state, the
-// window's close flag, in a full-screen run whether its windows have the focus, in a preview
-// run the host window's state.
+// Whether anybody can see `window`'s pixels: it is visible (mapped, inside a visible host),
+// not minimised, and the display shows it (platform::displayShowsDrawing).
+inline bool windowCanBeSeen(GLFWwindow* window) {
+    return glfwGetWindowAttrib(window, GLFW_VISIBLE) != 0 &&
+           glfwGetWindowAttrib(window, GLFW_ICONIFIED) == 0 && platform::displayShowsDrawing();
+}
+
+// What the loop reads to decide whether to draw (whether the window can be seen) and, after
+// each poll, whether to go on: the key state, the window's close flag, in a full-screen run
+// whether its windows have the focus, in a preview run the host window's state.
 struct MainLoopInputs {
+    bool (*drawingSeen)(GLFWwindow* window) = windowCanBeSeen;
     int (*getKey)(GLFWwindow* window, int key) = glfwGetKey;
     int (*windowShouldClose)(GLFWwindow* window) = glfwWindowShouldClose;
     int (*windowFocused)(GLFWwindow* window) = windowHasFocus;

@@ -179,12 +179,15 @@ struct LoopSchedule {
     int closeAt = 0;
     int hostDisabledAt = 0;
     int focusLostAt = 0;  // the first focus check that finds no window of the run focused
+    int hiddenFrom = 0;   // from this visibility check on, nobody sees the window ...
+    int hiddenUntil = 0;  // ... up to and including this one
 };
 LoopSchedule schedule;
 int keyChecks = 0;
 int closeChecks = 0;
 int hostChecks = 0;
 int focusChecks = 0;
+int seenChecks = 0;
 // A loop that misses an exit is stopped here by the other two, so a test of one dropped
 // check fails instead of hanging.
 int kFrameLimit = 8;
@@ -204,6 +207,11 @@ int fakeWindowShouldClose(GLFWwindow* /*window*/) {
     return closeChecks == schedule.closeAt || closeChecks >= kFrameLimit ? 1 : 0;
 }
 
+bool fakeDrawingSeen(GLFWwindow* /*window*/) {
+    ++seenChecks;
+    return seenChecks < schedule.hiddenFrom || seenChecks > schedule.hiddenUntil;
+}
+
 int fakeWindowFocused(GLFWwindow* /*window*/) {
     note("focus");
     ++focusChecks;
@@ -221,7 +229,7 @@ TEST(MainLoopOnX, EachExitEndsTheLoopAfterTheFrameInWhichItIsSeen) {
         const char* name;
         LaunchMode mode;
         LoopSchedule schedule;
-        int frames;        // frames drawn before the loop returns
+        int frames;        // loop rounds before the loop returns
         bool hostChecked;  // whether the host window is asked at all
     };
     const Case cases[] = {
@@ -237,6 +245,11 @@ TEST(MainLoopOnX, EachExitEndsTheLoopAfterTheFrameInWhichItIsSeen) {
          true},
         {"full screen never asks the host", LaunchMode::FullScreen, {0, GLFW_PRESS, 2, 1}, 2,
          false},
+        // Rounds 2 and 3 unseen: no drawing, a wait instead of the poll, the same exit tests.
+        {"a pause, then drawing again", LaunchMode::FullScreen, {0, GLFW_PRESS, 5, 0, 0, 2, 3},
+         5, false},
+        {"a paused preview still asks its host", LaunchMode::Preview,
+         {0, GLFW_PRESS, 0, 3, 0, 2, 3}, 3, true},
     };
     LaunchOptions options{LaunchMode::FullScreen, 4321};
     ScreensaverApp app(&options);
@@ -247,6 +260,7 @@ TEST(MainLoopOnX, EachExitEndsTheLoopAfterTheFrameInWhichItIsSeen) {
     hooks.inputs.windowShouldClose = fakeWindowShouldClose;
     hooks.inputs.windowFocused = fakeWindowFocused;
     hooks.inputs.isHostWindowEnabled = fakeIsHostWindowEnabled;
+    hooks.inputs.drawingSeen = fakeDrawingSeen;
     installGlSpies();
 
     for (const Case& c : cases) {
@@ -254,7 +268,7 @@ TEST(MainLoopOnX, EachExitEndsTheLoopAfterTheFrameInWhichItIsSeen) {
         options.mode = c.mode;
         schedule = c.schedule;
         screenMetrics.set(32, 18);  // small frames keep software GL quick
-        keyChecks = closeChecks = hostChecks = focusChecks = 0;
+        keyChecks = closeChecks = hostChecks = focusChecks = seenChecks = 0;
         calls().clear();
         ScreensaverRun run(hooks);
         glfw_spy::recording = true;
@@ -265,9 +279,13 @@ TEST(MainLoopOnX, EachExitEndsTheLoopAfterTheFrameInWhichItIsSeen) {
         // screen only) and the close flag end the loop after the frame's remaining checks;
         // the focus (full screen only) or the host check (preview only) last.
         std::vector<std::string> expected;
-        for (int frame = 1; frame <= c.frames; ++frame) {
-            for (const char* call : {"draw", "swap", "poll"}) {
-                expected.push_back(call);
+        for (int round = 1; round <= c.frames; ++round) {
+            if (round >= c.schedule.hiddenFrom && round <= c.schedule.hiddenUntil) {
+                expected.push_back("wait 0.25");
+            } else {
+                for (const char* call : {"draw", "swap", "poll"}) {
+                    expected.push_back(call);
+                }
             }
             if (!c.hostChecked) {
                 expected.push_back("key " + std::to_string(GLFW_KEY_ESCAPE));
@@ -299,6 +317,7 @@ TEST(MainLoopOnX, AFullScreenRunEndsOnceTheFocusHasBeenGoneForTheGracePeriod) {
     hooks.inputs.windowShouldClose = fakeWindowShouldClose;
     hooks.inputs.isHostWindowEnabled = fakeIsHostWindowEnabled;
     hooks.inputs.windowFocused = fakeWindowFocused;
+    hooks.inputs.drawingSeen = fakeDrawingSeen;  // windows of other tests may cover ours
     screenMetrics.set(32, 18);
     kFrameLimit = 1000;
 
@@ -308,7 +327,7 @@ TEST(MainLoopOnX, AFullScreenRunEndsOnceTheFocusHasBeenGoneForTheGracePeriod) {
         schedule.focusLostAt = 2;
         // A preview never asks the focus; its host ends it here instead.
         schedule.hostDisabledAt = mode == LaunchMode::Preview ? 40 : 0;
-        keyChecks = closeChecks = hostChecks = focusChecks = 0;
+        keyChecks = closeChecks = hostChecks = focusChecks = seenChecks = 0;
         ScreensaverRun run(hooks);
         const double start = glfwGetTime();
         runMainLoop(run);

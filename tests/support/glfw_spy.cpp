@@ -68,6 +68,16 @@ void glfwSwapBuffers(GLFWwindow* window) {
     }
 }
 
+void glfwWaitEventsTimeout(double timeout) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "wait %.2f", timeout);
+    record(text);
+    static const auto real = next<void (*)(double)>("glfwWaitEventsTimeout");
+    if (real != nullptr) {
+        real(timeout);
+    }
+}
+
 void glfwPollEvents(void) {
     record("poll");
     static const auto real = next<void (*)()>("glfwPollEvents");
