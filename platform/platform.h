@@ -149,16 +149,54 @@ void fitPreviewWindow(NativeWindow preview, NativeWindow host);
 using GLProc = void (*)();
 void resolveGLProcs(const char* const* names, GLProc* procs, std::size_t count);
 
-// What the About window shows; the texts themselves live in about/.
-struct AboutContent {
-    const char* heading;  // product name
-    const char* text;     // three lines separated by "\r\n"
-    const char* button;   // caption of the button that opens `url`
+// What the About window is, as data: its texts, layout, fonts and colours, the logo, the
+// button's address and the rule that places it on the screen. about/ fills it in; the Win32
+// backend turns it into a window, the X11 backend prints the lines of `lines`.
+struct AboutColour {
+    unsigned char red;
+    unsigned char green;
+    unsigned char blue;
+};
+
+struct AboutFont {
+    int height;  // logical units, as the font mapper takes them
+    int width;   // average character width; 0 lets the mapper choose
+    int weight;  // 400 normal, 700 bold
+    bool underlined;
+    const char* face;
+};
+
+enum class AboutControlKind { Static, Button };
+
+struct AboutControl {
+    AboutControlKind kind;
+    const char* text;
+    int x, y, width, height;  // in the window's client area
+    int id;
+    bool tabStop;
+    bool heading;  // the heading's font and colour; otherwise the text's
+};
+
+struct AboutWindowDescription {
+    const char* className;
+    const char* title;
+    int width, height;  // outer size, frame included
+    AboutColour background, headingColour, textColour;
+    AboutFont textFont, headingFont;
+    unsigned short logoBitmapId;  // bitmap resource of this executable
+    int logoX, logoY;
+    unsigned short iconId;        // the class icon: this icon resource of user32.dll
+    const AboutControl* controls; // created in this order
+    std::size_t controlCount;
+    int openCommand;              // the WM_COMMAND wParam that opens `url`
     const char* url;
+    // Where the window starts along one screen axis of `screenExtent` pixels.
+    int (*origin)(int screenExtent, int windowExtent);
+    const char* lines;            // lines separated by "\r\n", for a backend without a window
 };
 
 // `moduleInstance` and `showCode` are WinMain's arguments (ignored on Linux).
-void runAboutWindow(void* moduleInstance, int showCode, const AboutContent& content);
+void runAboutWindow(void* moduleInstance, int showCode, const AboutWindowDescription& about);
 
 void waitSeconds(double seconds);
 
@@ -169,12 +207,5 @@ constexpr double kDisplayPollSeconds = 0.25;
 void keepDisplayPowerSettings();
 void watchDisplay(GLFWwindow* window);
 bool displayShowsDrawing();
-
-// Where the About window starts along one screen axis so that it sits centred:
-// half the space left over, computed in double precision and truncated toward
-// zero (a screen smaller than the window gives a negative origin).
-constexpr int aboutWindowOrigin(int screenExtent, int windowExtent) {
-    return static_cast<int>(static_cast<double>(screenExtent - windowExtent) * 0.5);
-}
 
 }  // namespace platform

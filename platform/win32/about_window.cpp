@@ -1,9 +1,10 @@
-// The About window on Windows: a fixed 400 x 300 window centred on the screen, with the
-// product name as a bold underlined heading, the logo bitmap, three lines about the maker
-// and a button that opens the maker's web site. It runs its own message loop and returns
-// when the window is closed.
+// The About window on Windows, built from its description (about/): the window, its
+// controls with their fonts and colours, the logo painted on the background, the button that
+// opens the address. It runs its own message loop and returns when the window is closed.
 #include <windows.h>
 #include <shellapi.h>
+
+#include <vector>
 
 #include "platform/message_texts.h"
 #include "platform/platform.h"
@@ -12,66 +13,61 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kClassName = "CorvalineWindowClass";
-constexpr const char* kTitle = "About";
-constexpr int kWidth = 400;  // outer size, frame included
-constexpr int kHeight = 300;
-
-// Both the About text and the button carry id 10; a static without SS_NOTIFY sends no
-// command, so only the button's click reaches WM_COMMAND.
-constexpr int kTextId = 10;
-constexpr int kHeadingId = 30;
-constexpr int kButtonId = 10;
-constexpr WORD kLogoBitmapId = 101;
-constexpr WORD kUser32IconId = 104;
-constexpr int kLogoX = 142;
-constexpr int kLogoY = 55;
-
-constexpr COLORREF kBackground = RGB(177, 232, 179);
-constexpr COLORREF kHeadingColour = RGB(0, 0, 0);
-constexpr COLORREF kTextColour = RGB(0, 51, 255);
+COLORREF toColorRef(AboutColour colour) {
+    return RGB(colour.red, colour.green, colour.blue);
+}
 
 // Read by the window procedure.
-HWND gHeading = nullptr;
+const AboutWindowDescription* gAbout = nullptr;
+std::vector<HWND> gHeadings;  // the controls drawn in the heading's colour
 HBITMAP gLogo = nullptr;
 HBRUSH gBackgroundBrush = nullptr;  // made on the first message, kept for the process
-const char* gUrl = nullptr;
 
 void paint(HWND window) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     RECT client{};
     GetClientRect(window, &client);
-    SetBkColor(dc, kBackground);
+    SetBkColor(dc, toColorRef(gAbout->background));
     ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &client, "", 0, nullptr);
     if (gLogo != nullptr) {
         HDC memory = CreateCompatibleDC(dc);
         HGDIOBJ previous = SelectObject(memory, gLogo);
         BITMAP bitmap{};
         GetObjectA(gLogo, sizeof(bitmap), &bitmap);
-        BitBlt(dc, kLogoX, kLogoY, bitmap.bmWidth, bitmap.bmHeight, memory, 0, 0, SRCCOPY);
+        BitBlt(dc, gAbout->logoX, gAbout->logoY, bitmap.bmWidth, bitmap.bmHeight, memory, 0, 0,
+               SRCCOPY);
         SelectObject(memory, previous);
         DeleteDC(memory);
     }
     EndPaint(window, &ps);
 }
 
+bool isHeading(HWND control) {
+    for (HWND heading : gHeadings) {
+        if (heading == control) {
+            return true;
+        }
+    }
+    return false;
+}
+
 LRESULT CALLBACK aboutWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (gBackgroundBrush == nullptr) {
-        gBackgroundBrush = CreateSolidBrush(kBackground);
+        gBackgroundBrush = CreateSolidBrush(toColorRef(gAbout->background));
     }
     switch (message) {
         case WM_CTLCOLORSTATIC: {
             HDC dc = reinterpret_cast<HDC>(wParam);
-            const bool heading = reinterpret_cast<HWND>(lParam) == gHeading;
-            SetTextColor(dc, heading ? kHeadingColour : kTextColour);
-            SetBkColor(dc, kBackground);
+            const bool heading = isHeading(reinterpret_cast<HWND>(lParam));
+            SetTextColor(dc, toColorRef(heading ? gAbout->headingColour : gAbout->textColour));
+            SetBkColor(dc, toColorRef(gAbout->background));
             return reinterpret_cast<LRESULT>(gBackgroundBrush);
         }
         case WM_COMMAND:
-            // The whole wParam: control id 10 with the notification BN_CLICKED (0).
-            if (wParam == static_cast<WPARAM>(kButtonId) && gUrl != nullptr) {
-                ShellExecuteA(window, "open", gUrl, nullptr, nullptr, SW_SHOWNORMAL);
+            // The whole wParam: the control id with its notification code.
+            if (wParam == static_cast<WPARAM>(gAbout->openCommand) && gAbout->url != nullptr) {
+                ShellExecuteA(window, "open", gAbout->url, nullptr, nullptr, SW_SHOWNORMAL);
             }
             return 0;
         case WM_PAINT:
@@ -92,35 +88,40 @@ LRESULT CALLBACK aboutWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     }
 }
 
-HFONT makeArialFont(int height, int width, int weight, bool underlined) {
-    return CreateFontA(height, width, 0, 0, weight, FALSE, underlined ? TRUE : FALSE, FALSE,
-                       DEFAULT_CHARSET, OUT_OUTLINE_PRECIS, CLIP_DEFAULT_PRECIS,
-                       CLEARTYPE_QUALITY, VARIABLE_PITCH, "Arial");
+HFONT makeFont(const AboutFont& font) {
+    return CreateFontA(font.height, font.width, 0, 0, font.weight, FALSE,
+                       font.underlined ? TRUE : FALSE, FALSE, DEFAULT_CHARSET, OUT_OUTLINE_PRECIS,
+                       CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, VARIABLE_PITCH, font.face);
 }
 
-HWND makeControl(HWND parent, HINSTANCE instance, const char* className, const char* text,
-                 DWORD style, int x, int y, int width, int height, int id, HFONT font) {
-    HWND control = CreateWindowExA(0, className, "", style, x, y, width, height, parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
-                                   nullptr);
-    if (control == nullptr) {
+HWND makeControl(HWND parent, HINSTANCE instance, const AboutControl& control, HFONT font) {
+    const char* className = control.kind == AboutControlKind::Button ? "BUTTON" : "static";
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    if (control.tabStop) {
+        style |= WS_TABSTOP;
+    }
+    HWND handle = CreateWindowExA(0, className, "", style, control.x, control.y, control.width,
+                                  control.height, parent,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
+                                  instance, nullptr);
+    if (handle == nullptr) {
         return nullptr;
     }
-    SetWindowTextA(control, text);
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    return control;
+    SetWindowTextA(handle, control.text);
+    SendMessageA(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    return handle;
 }
 
 }  // namespace
 
-void runAboutWindow(void* moduleInstance, int showCode, const AboutContent& content) {
+void runAboutWindow(void* moduleInstance, int showCode, const AboutWindowDescription& about) {
     HINSTANCE instance = moduleInstance != nullptr ? static_cast<HINSTANCE>(moduleInstance)
                                                    : GetModuleHandleA(nullptr);
-    gUrl = content.url;
+    gAbout = &about;
 
     HICON icon = static_cast<HICON>(LoadImageA(GetModuleHandleA("user32.dll"),
-                                               MAKEINTRESOURCEA(kUser32IconId), IMAGE_ICON, 16,
-                                               16, LR_SHARED));
+                                               MAKEINTRESOURCEA(about.iconId), IMAGE_ICON, 16, 16,
+                                               LR_SHARED));
 
     WNDCLASSA wc{};
     wc.style = 0;
@@ -129,7 +130,7 @@ void runAboutWindow(void* moduleInstance, int showCode, const AboutContent& cont
     wc.hIcon = icon;
     wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
-    wc.lpszClassName = kClassName;
+    wc.lpszClassName = about.className;
     if (RegisterClassA(&wc) == 0) {
         showMessageBox(messages::kWindowRegistrationFailed, messages::kCaptionErrorBang,
                        MessageIcon::Warning);
@@ -140,10 +141,10 @@ void runAboutWindow(void* moduleInstance, int showCode, const AboutContent& cont
     const int screenWidth = GetDeviceCaps(screen, HORZRES);
     const int screenHeight = GetDeviceCaps(screen, VERTRES);
 
-    HWND window = CreateWindowExA(0, kClassName, kTitle, WS_SYSMENU,
-                                  aboutWindowOrigin(screenWidth, kWidth),
-                                  aboutWindowOrigin(screenHeight, kHeight), kWidth, kHeight, nullptr,
-                                  nullptr, instance, nullptr);
+    HWND window = CreateWindowExA(0, about.className, about.title, WS_SYSMENU,
+                                  about.origin(screenWidth, about.width),
+                                  about.origin(screenHeight, about.height), about.width,
+                                  about.height, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) {
         showMessageBox(messages::kWindowCreationFailed, messages::kCaptionErrorBang,
                        MessageIcon::Warning);
@@ -151,19 +152,19 @@ void runAboutWindow(void* moduleInstance, int showCode, const AboutContent& cont
         return;
     }
 
-    gLogo = static_cast<HBITMAP>(LoadImageA(instance, MAKEINTRESOURCEA(kLogoBitmapId),
+    gLogo = static_cast<HBITMAP>(LoadImageA(instance, MAKEINTRESOURCEA(about.logoBitmapId),
                                             IMAGE_BITMAP, 0, 0, LR_SHARED));
 
-    HFONT textFont = makeArialFont(16, 6, FW_NORMAL, false);
-    HFONT headingFont = makeArialFont(18, 8, FW_BOLD, true);
-
-    makeControl(window, instance, "static", content.text, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 20,
-                150, 380, 80, kTextId, textFont);
-    gHeading = makeControl(window, instance, "static", content.heading,
-                           WS_CHILD | WS_VISIBLE | WS_TABSTOP, 90, 20, 280, 20, kHeadingId,
-                           headingFont);
-    makeControl(window, instance, "BUTTON", content.button, WS_CHILD | WS_VISIBLE, 150, 210, 100,
-                32, kButtonId, textFont);
+    HFONT textFont = makeFont(about.textFont);
+    HFONT headingFont = makeFont(about.headingFont);
+    for (std::size_t i = 0; i < about.controlCount; ++i) {
+        const AboutControl& control = about.controls[i];
+        HWND handle = makeControl(window, instance, control,
+                                  control.heading ? headingFont : textFont);
+        if (control.heading && handle != nullptr) {
+            gHeadings.push_back(handle);
+        }
+    }
 
     ShowWindow(window, showCode);
     UpdateWindow(window);

@@ -1,4 +1,4 @@
-// The About window on Linux: no native window yet, so the three About lines go to standard
+// The About window on Linux: no native window yet, so the description's lines go to standard
 // output, one per line.
 #include <cstdio>
 
@@ -6,8 +6,9 @@
 
 namespace platform {
 
-void runAboutWindow(void* /*moduleInstance*/, int /*showCode*/, const AboutContent& content) {
-    const char* text = content.text;
+void runAboutWindow(void* /*moduleInstance*/, int /*showCode*/,
+                    const AboutWindowDescription& about) {
+    const char* text = about.lines;
     if (text == nullptr || text[0] == '\0') {
         return;
     }

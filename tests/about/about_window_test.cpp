@@ -11,8 +11,10 @@
 namespace {
 
 std::string printed(const char* text) {
+    platform::AboutWindowDescription description = about::aboutWindowDescription();
+    description.lines = text;
     ::testing::internal::CaptureStdout();
-    platform::runAboutWindow(nullptr, 0, platform::AboutContent{"h", text, "b", "u"});
+    platform::runAboutWindow(nullptr, 0, description);
     return ::testing::internal::GetCapturedStdout();
 }
 
@@ -41,6 +43,36 @@ TEST(AboutText, ButtonOpensTheSiteRootWithTheAboutQuery) {
     EXPECT_STREQ(about::kHeading, "Velmorant");
     EXPECT_STREQ(about::kButton, "Visit website");
     EXPECT_STREQ(about::kWebsiteUrl, "https://corvaline.example/?utm_source=About");
+}
+
+// The description holds together: the heading control shows the product name, the command
+// that opens the site is the button's (a static with the same id sends none), the printed
+// lines are the text control's, and the window is placed by the origin rule.
+TEST(AboutWindowDescription, PartsReferToEachOther) {
+    const platform::AboutWindowDescription& d = about::aboutWindowDescription();
+    ASSERT_EQ(d.controlCount, 3u);
+    int headings = 0;
+    int buttons = 0;
+    for (std::size_t i = 0; i < d.controlCount; ++i) {
+        const platform::AboutControl& c = d.controls[i];
+        if (c.heading) {
+            ++headings;
+            EXPECT_STREQ(c.text, about::kHeading);
+        }
+        if (c.kind == platform::AboutControlKind::Button) {
+            ++buttons;
+            EXPECT_EQ(c.id, d.openCommand);
+            EXPECT_STREQ(c.text, about::kButton);
+        } else if (!c.heading) {
+            EXPECT_STREQ(c.text, d.lines);
+        }
+        EXPECT_LE(c.x + c.width, d.width) << c.text;
+        EXPECT_LE(c.y + c.height, d.height) << c.text;
+    }
+    EXPECT_EQ(headings, 1);
+    EXPECT_EQ(buttons, 1);
+    EXPECT_STREQ(d.url, about::kWebsiteUrl);
+    EXPECT_EQ(d.origin(1921, d.width), about::windowOrigin(1921, d.width));
 }
 
 TEST(AboutWindowLines, SplitOnlyAtCarriageReturnLineFeed) {
@@ -79,7 +111,7 @@ TEST(AboutWindowOrigin, HalvesTheLeftoverAndTruncatesTowardZero) {
         {400, 400, 0},    {399, 400, 0},    {299, 400, -50},  {0, 300, -150},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(platform::aboutWindowOrigin(c.screen, c.window), c.origin)
+        EXPECT_EQ(about::windowOrigin(c.screen, c.window), c.origin)
             << c.screen << " - " << c.window;
     }
 }
