@@ -3,13 +3,16 @@
 //
 // The notifications come as WM_POWERBROADCAST to a window. GLFW owns the procedures of the
 // run's windows, so a hidden top-level window of our own receives them; GLFW's event poll
-// and wait dispatch every message of the thread, so they reach it there, and a wait for
-// events wakes when one arrives. The first notification comes at once and tells the current
-// state.
+// and wait dispatch every message of the thread, so they reach it there. A sent message may
+// be handled inside the wait without ending it, so a change of state also posts GLFW's empty
+// event, which does end it: a paused run draws again at once, not at its next look. The
+// first notification comes at once and tells the current state.
 //
 // Nothing here touches the execution state: a full-screen run never asks to keep the
 // display or the system on (the window library's request is patched out).
 #include <windows.h>
+
+#include <GLFW/glfw3.h>
 
 #include "platform/platform.h"
 
@@ -37,7 +40,10 @@ LRESULT CALLBACK displayStateProc(HWND window, UINT message, WPARAM wParam, LPAR
             setting->DataLength >= sizeof(DWORD)) {
             DWORD state = 0;
             CopyMemory(&state, setting->Data, sizeof(state));
-            gDisplay.state = state;
+            if (state != gDisplay.state) {
+                gDisplay.state = state;
+                glfwPostEmptyEvent();  // ends the loop's wait for events
+            }
         }
         return TRUE;
     }
