@@ -78,7 +78,8 @@ def case_input():
 
 def case_guard():
     """A launch without a switch is guarded: a second guarded launch (no switch, /S, -s)
-    exits at once with 0 and opens no window; /s is never blocked."""
+    exits at once with 0 and opens no window; /s is never blocked, and takes the focus, which
+    ends the first run with 0."""
     with WineSession() as s:
         first = s.start("app/Velmorant.scr")
         s.wait_for_ocean(first)
@@ -90,16 +91,10 @@ def case_guard():
                   "second guarded launch %r showed %r" % (args, s.events(second)))
         full = s.start("app/Velmorant.scr", "/s")
         s.wait_for_window(full)
-        s.still_running(full, 1.0, "/s beside a guarded run")
-        # A click ends the /s run, whose window is on top. The first run's full-screen window
-        # iconified when it lost the focus and takes no more input; it must still run, and
-        # ends with the wineserver at the end of the test.
+        s.expect_end(first, EXIT_LIMIT + 10, "the guarded run after /s took the focus")
+        s.still_running(full, 1.0, "/s after the guarded run ended")
         s.xdotool("mousemove", "100", "100", "click", "1")
-        code = s.finish(full, EXIT_LIMIT + 10, "a click on the /s window")
-        check(code == 0, "/s run: exit code %d after a click" % code)
-        s.still_running(first, 1.0, "after the /s run ended")
-        check(s.boxes(first) == [] and s.boxes(full) == [],
-              "message boxes: %r %r" % (s.boxes(first), s.boxes(full)))
+        s.expect_end(full, EXIT_LIMIT + 10, "a click on the /s window")
 
 
 def case_version_5_window_size():

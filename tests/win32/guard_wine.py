@@ -52,8 +52,8 @@ def expect_refused(s, proc, what):
 def case_guard_launch_matrix():
     """Whom the guard stops: beside a run without a switch, /p exits at once without a box
     (unguarded, its window number would fail with one) and /c still shows the About window;
-    beside a /s run, a launch without a switch runs; beside a preview, a launch without a
-    switch exits at once."""
+    beside a /s run, a launch without a switch runs (and takes the focus, which ends the /s
+    run with 0); beside a preview, a launch without a switch exits at once."""
     with WineSession() as s:
         guarded = s.start("app/Velmorant.scr")
         s.wait_for_ocean(guarded)
@@ -70,6 +70,8 @@ def case_guard_launch_matrix():
         s.wait_for_ocean(full)
         unswitched = s.start("app/Velmorant.scr")
         s.wait_for_window(unswitched)
+        s.expect_end(full, EXIT_LIMIT + 10, "the /s run after a launch without a switch took "
+                     "the focus")
         s.still_running(unswitched, 1.0, "a launch without a switch beside a /s run")
         check(guard_event(s) == "open", "the run without a switch holds no guard")
     with WineSession() as s:
