@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Velmorant.scr full screen under Wine: the ocean (against the Linux frame tool's), input,
 the guard, the 800 x 600 drawing where the OS reports version 5.x, and the window as the
-system shows it (icon, cursor) with the ways a close request and Escape end it. Also the case
-"prefix", the fixture that makes the Wine prefix every Wine test shares.
+system shows it (icon, cursor) with the ways a close request and Escape end it; what the run
+leaves to the system's power management (the display may power off, no drawing while it is
+off) and another program taking the foreground, which ends the run. Also the case "prefix",
+the fixture that makes the Wine prefix every Wine test shares.
 
 Usage: fullscreen_wine.py --build DIR [--frame-tool PATH] CASE
 """
@@ -148,6 +150,101 @@ def case_window_icon_cursor_and_close():
         s.xdotool("key", "Escape")
         code = s.finish(proc, EXIT_LIMIT + 10, "Escape")
         check(code == 0, "exit code %d after Escape" % code)
+
+
+ES_SYSTEM_REQUIRED = 0x1
+ES_DISPLAY_REQUIRED = 0x2
+ES_CONTINUOUS = 0x80000000
+RESUME_LIMIT_MS = 400   # the display comes back: the next frame within this
+PAUSED_CPU_MS = 250     # CPU time in a second of a paused run: no busy loop
+
+
+def power_probe_report(s, proc, path, last):
+    """Waits for a line that starts with `last` in the power probe's report
+    (power_probe.cpp); the report as a list of (kind, fields)."""
+    deadline = time.monotonic() + WINDOW_WAIT + 30
+    while True:
+        try:
+            with open(path, encoding="latin-1") as f:
+                lines = [line.split() for line in f.read().splitlines()]
+        except FileNotFoundError:
+            lines = []
+        found = [(line[0], line[1:]) for line in lines if line]
+        failures = [" ".join(fields) for kind, fields in found if kind == "fail"]
+        check(not failures, "the power probe failed: %s" % failures)
+        if any(" ".join([kind] + fields).startswith(last) for kind, fields in found):
+            return found
+        check(proc.poll() is None, "ended before the probe's %s line: %r, %r"
+              % (last, found, s.events(proc)))
+        check(time.monotonic() < deadline, "no %s line from the power probe: %r" % (last, found))
+        time.sleep(0.2)
+
+
+def start_power_probe(s, display):
+    path = os.path.join(s.tmp, "power.txt")
+    s.env["VELMORANT_PROBE_REPORT"] = "Z:" + path
+    if display:
+        s.env["VELMORANT_PROBE_DISPLAY"] = "1"
+    return s.start("tests/win32/velmorant_power.scr", "/s"), path
+
+
+def case_display_may_power_off():
+    """A /s run leaves the display's and the system's power to their settings: no continuous
+    request for the display or the system is left set (read back in the run at frame 3), a
+    request to power the display off (WM_SYSCOMMAND SC_MONITORPOWER) goes on to the system,
+    and another screensaver (SC_SCREENSAVE) is refused."""
+    with WineSession() as s:
+        proc, path = start_power_probe(s, display=False)
+        found = dict((kind + " " + fields[0] if kind == "syscommand" else kind, fields[-1])
+                     for kind, fields in power_probe_report(s, proc, path,
+                                                            "syscommand screensave"))
+        state = int(found["execution_state"], 16)
+        print("execution state %08x, %r" % (state, found))
+        check(not (state & ES_CONTINUOUS and state & (ES_SYSTEM_REQUIRED | ES_DISPLAY_REQUIRED)),
+              "the run left the execution state %08x: a continuous request for the display or "
+              "the system" % state)
+        check(found.get("syscommand monitorpower") == "default",
+              "SC_MONITORPOWER did not reach the system: %r" % found)
+        check(found.get("syscommand screensave") == "refused",
+              "SC_SCREENSAVE reached the system: %r" % found)
+        s.xdotool("key", "space")
+        s.expect_end(proc, EXIT_LIMIT + 10, "a key")
+
+
+def case_another_program_takes_focus():
+    """A window of another program taking the foreground during /s ends the run with 0
+    within a second; the run's window is gone, not minimised behind it."""
+    with WineSession() as s:
+        proc = s.start("app/Velmorant.scr", "/s")
+        s.wait_for_ocean(proc)
+        _, mine, gone = window_probe(s, "foreground", "GLFW30").split()
+        check(mine == "1", "the other program's window did not become the foreground window")
+        check(0 <= int(gone) <= 1000, "the run's window was still there %s ms after another "
+              "program took the foreground (-1: after 5 s)" % gone)
+        s.expect_end(proc, EXIT_LIMIT, "another program taking the foreground")
+
+
+def case_display_off_pauses_drawing():
+    """The display's power state as the system tells it (played by the test build): while it
+    is off the run draws no frame and idles; on again, the next frame comes
+    within a frame's time; dimmed, it draws on. The test build then closes the run: code 0."""
+    with WineSession() as s:
+        proc, path = start_power_probe(s, display=True)
+        found = power_probe_report(s, proc, path, "done")
+        s.expect_end(proc, EXIT_LIMIT + 10, "the close request after the display states")
+        display = {int(fields[0]): (int(fields[1]), float(fields[2]))
+                   for kind, fields in found if kind == "display"}
+        resumed = int(next(fields[0] for kind, fields in found if kind == "resumed"))
+        for state, name in ((1, "on"), (2, "dimmed")):
+            check(display[state][0] >= 2, "display %s: %d frames in a second"
+                  % (name, display[state][0]))
+        frames, cpu = display[0]
+        check(frames == 0, "display off: %d frames drawn in a second" % frames)
+        check(cpu <= PAUSED_CPU_MS, "display off: the run used %.0f ms of CPU in a second" % cpu)
+        check(0 <= resumed <= RESUME_LIMIT_MS, "display on again: the next frame after %d ms "
+              "(-1: none within 3 s)" % resumed)
+        print("display states (frames, CPU ms in a second): %r; resumed after "
+              "%d ms" % (display, resumed))
 
 
 def check_window_icon(s):

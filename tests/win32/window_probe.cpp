@@ -9,6 +9,13 @@
 //                                           "cursor <showing> <handle>": 1 when a cursor is
 //                                           shown, and 1 when it has a cursor image
 //   window_probe REPORT_FILE close CLASS    posts WM_CLOSE to the window: "closed"
+//   window_probe REPORT_FILE foreground CLASS
+//                                           opens a window of its own and brings it to the
+//                                           foreground, as another program started by the
+//                                           user does: "foreground <mine> <ms>", <mine> 1
+//                                           when its window became the foreground window,
+//                                           <ms> from then until no visible window of CLASS
+//                                           is left (-1: one still is 5 s later)
 //
 // Exit code 0 when the command was carried out, 1 when no such window appeared, 2 on bad
 // arguments.
@@ -55,11 +62,56 @@ int openEvent(const char* name) {
     return 0;
 }
 
+// Pumps this thread's messages for about `ms` milliseconds.
+void pump(DWORD ms) {
+    const ULONGLONG end = GetTickCount64() + ms;
+    while (GetTickCount64() < end) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+}
+
+int takeForeground(const char* className) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = "VelmorantTestForeground";
+    RegisterClassA(&wc);
+    HWND mine = CreateWindowExA(0, wc.lpszClassName, "Another program", WS_OVERLAPPEDWINDOW,
+                                40, 40, 200, 120, nullptr, nullptr, wc.hInstance, nullptr);
+    if (mine == nullptr) {
+        report("fail cannot open a window\n");
+        return 1;
+    }
+    ShowWindow(mine, SW_SHOWNORMAL);
+    SetForegroundWindow(mine);
+    const ULONGLONG taken = GetTickCount64();
+    const int isForeground = GetForegroundWindow() == mine ? 1 : 0;
+    long gone = -1;
+    while (GetTickCount64() - taken < 5000) {
+        HWND other = FindWindowA(className, nullptr);
+        if (other == nullptr || !IsWindowVisible(other)) {
+            gone = static_cast<long>(GetTickCount64() - taken);
+            break;
+        }
+        pump(10);
+    }
+    report("foreground %d %ld\n", isForeground, gone);
+    DestroyWindow(mine);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: window_probe REPORT_FILE event|find|cursor|close ARG\n");
+        std::fprintf(stderr,
+                     "usage: window_probe REPORT_FILE event|find|cursor|close|foreground ARG\n");
         return 2;
     }
     gReport = std::fopen(argv[1], "w");
@@ -69,6 +121,9 @@ int main(int argc, char** argv) {
     const std::string command = argv[2];
     if (command == "event") {
         return openEvent(argv[3]);
+    }
+    if (command == "foreground") {
+        return takeForeground(argv[3]);
     }
     if (command != "find" && command != "cursor" && command != "close") {
         return 2;
