@@ -1,7 +1,7 @@
 // The entry point of a test build of the screensaver: reads frame 3 back from the back buffer,
 // at the drawing size the program uses, and writes it as a binary PPM (top row first) to the
 // file named by VELMORANT_READBACK_FILE. Proves what a preview draws where the screen cannot
-// show it.
+// show it. Every frame is also counted where another process can read it (frame_counter.h).
 #include <windows.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 
 #include "app/screensaver_app.h"
 #include "app/velmorant_main.h"
+#include "frame_counter.h"
 #include "gfx/gl_api.h"
 
 namespace {
@@ -17,6 +18,7 @@ namespace {
 constexpr unsigned long kFrameToRead = 3;
 
 void readBack(unsigned long frameNumber) {
+    frame_counter::publish(frameNumber);
     if (frameNumber != kFrameToRead) {
         return;
     }

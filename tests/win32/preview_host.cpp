@@ -4,14 +4,18 @@
 //       The host: a window with a 152 x 112 client area (class "VelmorantTestHost") that keeps
 //       pumping its messages (MsgWaitForMultipleObjects) until it is killed. Messages posted
 //       to it: kResize (lParam: client width and height, MAKELPARAM), kDisable (EnableWindow
-//       FALSE), kDestroy (DestroyWindow) and kHang (stop pumping for kHangMs).
+//       FALSE), kDestroy (DestroyWindow), kHang (stop pumping for kHangMs) and kShow
+//       (ShowWindow with the code in wParam).
 //
 //   preview_host check REPORT_FILE SCREENSAVER CASE
 //       The checker: starts a host, starts SCREENSAVER /p <host window> and watches it.
 //       CASE is one of follow (resize the host, then disable it), disable, destroy, kill
 //       (kill the host process), hung (the host stops pumping its messages just before the
-//       screensaver starts, then disables its window once it pumps again). Writes one line
-//       per finding to REPORT_FILE, flushed at once:
+//       screensaver starts, then disables its window once it pumps again), input (a click in
+//       the preview and keys in the host, then disable), hide (the host hides its window,
+//       shows it again, then disables it). input and hide need a test build of the screensaver
+//       that counts its frames (frame_counter.h). Writes one line per finding to
+//       REPORT_FILE, flushed at once:
 //         host <client width>x<client height>
 //         child <class>\t<x>,<y> <width>x<height>   the screensaver's window inside the host,
 //                                                   relative to the host's client area
@@ -22,6 +26,13 @@
 //                                                   from the host's hang (which lasts kHangMs),
 //                                                   and whether the file VELMORANT_READBACK_FILE
 //                                                   existed before the host pumped again (1/0)
+//         input <running> <frames>              input: 1 when the screensaver still runs
+//                                                   after the click and the keys, and the
+//                                                   frames it drew in the second after them
+//         hidden <frames>                           hide: frames drawn in a second while the
+//                                                   host's window was hidden
+//         shown <milliseconds>                      hide: from showing the host's window again
+//                                                   to the next frame (-1: none within 3 s)
 //         exit <code> <milliseconds>                the screensaver ended, that long after the
 //                                                   host let go of it
 //         fail <reason>
@@ -33,8 +44,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "frame_counter.h"
 #include "report_file.h"
 
 namespace {
@@ -51,6 +64,7 @@ constexpr UINT kResize = WM_APP + 1;
 constexpr UINT kDisable = WM_APP + 2;
 constexpr UINT kDestroy = WM_APP + 3;
 constexpr UINT kHang = WM_APP + 4;
+constexpr UINT kShow = WM_APP + 5;
 constexpr DWORD kHangMs = 12000;
 constexpr DWORD kChildWait = 60000;  // Wine start and the first frame with software GL
 constexpr DWORD kResizeWait = 5000;
@@ -79,6 +93,9 @@ LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         case kHang:
             Sleep(kHangMs);  // a host that is busy and pumps nothing meanwhile
+            return 0;
+        case kShow:
+            ShowWindow(window, static_cast<int>(wParam));
             return 0;
         default:
             return DefWindowProcA(window, message, wParam, lParam);
@@ -182,6 +199,81 @@ bool childSize(HWND child, int* width, int* height) {
     *width = rect.right - rect.left;
     *height = rect.bottom - rect.top;
     return true;
+}
+
+// The frames the screensaver has drawn so far, as its test build counts them (0 until its
+// count exists).
+struct FrameCount {
+    DWORD processId;
+    volatile LONG* counter = nullptr;
+
+    unsigned long now() {
+        if (counter == nullptr) {
+            counter = frame_counter::open(processId, false);
+        }
+        return counter != nullptr ? static_cast<unsigned long>(*counter) : 0;
+    }
+    // Milliseconds until a frame after `before` is drawn; -1 when none is within `limit` ms.
+    long untilNext(unsigned long before, DWORD limit) {
+        const ULONGLONG start = GetTickCount64();
+        while (GetTickCount64() - start < limit) {
+            if (now() != before) {
+                return static_cast<long>(GetTickCount64() - start);
+            }
+            Sleep(1);
+        }
+        return -1;
+    }
+};
+
+void sendInput(INPUT input) {
+    SendInput(1, &input, sizeof input);
+}
+
+void mouseInput(DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    sendInput(input);
+}
+
+void keyInput(WORD key, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = flags;
+    sendInput(input);
+}
+
+// What a user does inside a preview: brings the host to the front, clicks each mouse button
+// in the middle of the preview and types keys (Escape among them). The host has the keyboard
+// focus; the same keys are also given to the preview's window as if it had it.
+void giveInput(HWND hostWindow, HWND child) {
+    SetForegroundWindow(hostWindow);
+    Sleep(200);
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    Sleep(100);
+    for (const auto& button : {std::pair<DWORD, DWORD>{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
+                               {MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP},
+                               {MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP}}) {
+        mouseInput(button.first);
+        mouseInput(button.second);
+        Sleep(100);
+    }
+    for (const WORD key : {static_cast<WORD>(VK_SPACE), static_cast<WORD>('A'),
+                           static_cast<WORD>(VK_ESCAPE)}) {
+        keyInput(key, 0);
+        Sleep(50);
+        keyInput(key, KEYEVENTF_KEYUP);
+        const LPARAM down = MAKELPARAM(1, MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
+        PostMessageA(child, WM_KEYDOWN, key, down);
+        Sleep(50);
+        PostMessageA(child, WM_KEYUP, key, down | 0xC0000000);
+        Sleep(100);
+    }
 }
 
 bool startProcess(const std::string& commandLine, PROCESS_INFORMATION* process) {
@@ -288,6 +380,26 @@ int runCheck(const char* reportPath, const char* screensaver, const std::string&
            static_cast<unsigned long>(GetWindowLongPtrA(child, GWL_EXSTYLE)),
            static_cast<unsigned long>(GetClassLongPtrA(child, GCL_STYLE)));
 
+    FrameCount frames{saver.dwProcessId};
+    if (testCase == "input") {
+        giveInput(hostWindow, child);
+        Sleep(500);  // the preview's reply to the input, if it had one
+        const unsigned long before = frames.now();
+        Sleep(1000);
+        const bool running = WaitForSingleObject(saver.hProcess, 0) == WAIT_TIMEOUT;
+        report("input %d %lu\n", running ? 1 : 0, frames.now() - before);
+    }
+    if (testCase == "hide") {
+        PostMessageA(hostWindow, kShow, SW_HIDE, 0);
+        Sleep(500);  // a frame under way may still finish
+        const unsigned long before = frames.now();
+        Sleep(1000);
+        report("hidden %lu\n", frames.now() - before);
+        const unsigned long hidden = frames.now();
+        PostMessageA(hostWindow, kShow, SW_SHOWNA, 0);
+        report("shown %ld\n", frames.untilNext(hidden, 3000));
+    }
+
     if (testCase == "follow") {
         PostMessageA(hostWindow, kResize, 0, MAKELPARAM(kResizedWidth, kResizedHeight));
         DWORD waited = 0;
@@ -302,7 +414,8 @@ int runCheck(const char* reportPath, const char* screensaver, const std::string&
     }
 
     const ULONGLONG letGo = GetTickCount64();
-    if (testCase == "follow" || testCase == "disable" || testCase == "hung") {
+    if (testCase == "follow" || testCase == "disable" || testCase == "hung" ||
+        testCase == "input" || testCase == "hide") {
         PostMessageA(hostWindow, kDisable, 0, 0);
     } else if (testCase == "destroy") {
         PostMessageA(hostWindow, kDestroy, 0, 0);

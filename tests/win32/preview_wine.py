@@ -18,6 +18,7 @@ RESIZED = (200, 150)
 PREVIEW_CLASS = "VelmorantPreviewWindow"
 HANG_MS = 12000             # preview_host's kHangMs
 LET_GO_LIMIT_MS = 1000      # the host disables, destroys or loses its window: gone within this
+RESUME_LIMIT_MS = 400       # a paused run looks again every 250 ms, then draws a frame
 
 
 def run_host_check(s, screensaver, case, env=None):
@@ -117,6 +118,31 @@ def case_preview_beside_a_busy_host():
         check(appeared < HANG_MS and drawn == 1,
               "beside a busy host: child after %d ms, frame 3 drawn before it pumped: %s "
               "(the host was busy for %d ms)" % (appeared, bool(drawn), HANG_MS))
+
+
+def case_preview_ignores_input():
+    """The host owns the input of its window: a click of each mouse button in the preview and
+    keys (Escape among them) leave it running and drawing; disabling the window still ends it
+    with 0."""
+    with WineSession() as s:
+        report, found = run_host_check(s, "tests/win32/velmorant_readback.scr", "input")
+        check_preview_run("input", report, found)
+        running, frames = (int(v) for v in report["input"].split())
+        check(running == 1, "the preview ended on a click or a key in the host")
+        check(frames >= 2, "the preview drew %d frames in the second after the input" % frames)
+
+
+def case_preview_pauses_while_host_hidden():
+    """While the host's window is hidden the preview draws nothing; shown again, it draws
+    within a quarter second (the longest wait of a paused run) and a frame's time."""
+    with WineSession() as s:
+        report, found = run_host_check(s, "tests/win32/velmorant_readback.scr", "hide")
+        check_preview_run("hide", report, found)
+        hidden, shown = int(report["hidden"]), int(report["shown"])
+        check(hidden == 0, "the preview drew %d frames in a second while its host was hidden"
+              % hidden)
+        check(0 <= shown <= RESUME_LIMIT_MS, "the preview drew again %d ms after its host was "
+              "shown (-1: not within 3 s)" % shown)
 
 
 def case_preview_bad_handle():
