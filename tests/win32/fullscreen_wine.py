@@ -235,14 +235,13 @@ def case_display_off_pauses_drawing():
         display = {int(fields[0]): (int(fields[1]), float(fields[2]))
                    for kind, fields in found if kind == "display"}
         resumed = int(next(fields[0] for kind, fields in found if kind == "resumed"))
-        for state, name in ((1, "on"), (2, "dimmed")):
-            check(display[state][0] >= 2, "display %s: %d frames in a second"
-                  % (name, display[state][0]))
+        check(display[1][0] >= 2, "display on: %d frames in a second" % display[1][0])
         frames, cpu = display[0]
         check(frames == 0, "display off: %d frames drawn in a second" % frames)
         check(cpu <= PAUSED_CPU_MS, "display off: the run used %.0f ms of CPU in a second" % cpu)
         check(0 <= resumed <= RESUME_LIMIT_MS, "display on again: the next frame after %d ms "
               "(-1: none within 3 s)" % resumed)
+        check(display[2][0] >= 2, "display dimmed: %d frames in a second" % display[2][0])
         print("display states (frames, CPU ms in a second): %r; resumed after "
               "%d ms" % (display, resumed))
 
