@@ -224,6 +224,18 @@ bool fakeIsHostWindowEnabled(platform::NativeWindow window) {
     return hostChecks != schedule.hostDisabledAt && hostChecks < kFrameLimit;
 }
 
+// Hooks whose loop inputs all follow `schedule`; the window counts as seen unless the
+// schedule hides it (windows of other tests on the same display may cover ours).
+RunHooks scheduledInputs() {
+    RunHooks hooks;
+    hooks.inputs.getKey = fakeGetKey;
+    hooks.inputs.windowShouldClose = fakeWindowShouldClose;
+    hooks.inputs.windowFocused = fakeWindowFocused;
+    hooks.inputs.isHostWindowEnabled = fakeIsHostWindowEnabled;
+    hooks.inputs.drawingSeen = fakeDrawingSeen;
+    return hooks;
+}
+
 TEST(MainLoopOnX, EachExitEndsTheLoopAfterTheFrameInWhichItIsSeen) {
     struct Case {
         const char* name;
@@ -255,12 +267,7 @@ TEST(MainLoopOnX, EachExitEndsTheLoopAfterTheFrameInWhichItIsSeen) {
     ScreensaverApp app(&options);
     ASSERT_NE(app.window, nullptr);
     screensaverApp = &app;
-    RunHooks hooks;
-    hooks.inputs.getKey = fakeGetKey;
-    hooks.inputs.windowShouldClose = fakeWindowShouldClose;
-    hooks.inputs.windowFocused = fakeWindowFocused;
-    hooks.inputs.isHostWindowEnabled = fakeIsHostWindowEnabled;
-    hooks.inputs.drawingSeen = fakeDrawingSeen;
+    const RunHooks hooks = scheduledInputs();
     installGlSpies();
 
     for (const Case& c : cases) {
@@ -312,12 +319,7 @@ TEST(MainLoopOnX, AFullScreenRunEndsOnceTheFocusHasBeenGoneForTheGracePeriod) {
     ScreensaverApp app(&options);
     ASSERT_NE(app.window, nullptr);
     screensaverApp = &app;
-    RunHooks hooks;
-    hooks.inputs.getKey = fakeGetKey;
-    hooks.inputs.windowShouldClose = fakeWindowShouldClose;
-    hooks.inputs.isHostWindowEnabled = fakeIsHostWindowEnabled;
-    hooks.inputs.windowFocused = fakeWindowFocused;
-    hooks.inputs.drawingSeen = fakeDrawingSeen;  // windows of other tests may cover ours
+    const RunHooks hooks = scheduledInputs();
     screenMetrics.set(32, 18);
     kFrameLimit = 1000;
 
