@@ -22,10 +22,6 @@ constexpr AboutControl kControls[] = {
     {AboutControlKind::Button, kButton, 150, 210, 100, 32, kButtonId, false, false},
 };
 
-int origin(int screenExtent, int windowExtent) {
-    return windowOrigin(screenExtent, windowExtent);
-}
-
 const platform::AboutWindowDescription kDescription{
     "CorvalineWindowClass",
     "About",
@@ -44,7 +40,7 @@ const platform::AboutWindowDescription kDescription{
     sizeof(kControls) / sizeof(kControls[0]),
     kButtonId,
     kWebsiteUrl,
-    origin,
+    windowOrigin,
     kText,
 };
 

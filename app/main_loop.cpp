@@ -111,12 +111,12 @@ void runMainLoop(ScreensaverRun& run) {
             running = false;
         }
         if (!hosted) {
-            run.focus.observe(anyWindowFocused(run, window), glfwGetTime());
-            if (run.focus.lostToAnotherProgram(glfwGetTime())) {
+            const double now = glfwGetTime();
+            run.focus.observe(anyWindowFocused(run, window), now);
+            if (run.focus.lostToAnotherProgram(now)) {
                 running = false;  // another program took the focus
             }
-        }
-        if (hosted) {
+        } else {
             if (!hooks.inputs.isHostWindowEnabled(options->hostWindow)) {
                 return;  // the host disabled or destroyed its preview window
             }

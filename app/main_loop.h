@@ -11,9 +11,10 @@
 // mouse-button events end a full-screen run from inside the event poll instead; a hosted
 // run leaves its input to the host.
 //
-// While the window cannot be seen (run.hooks.inputs.drawingSeen) the loop draws nothing: it waits for events, at most
-// platform::kDisplayPollSeconds at a time, and keeps the flight's time on the clock, so the
-// first frame after the pause shows the time of the clock, not a catch-up.
+// While the window cannot be seen (run.hooks.inputs.drawingSeen) the loop draws nothing: it
+// waits for events, at most platform::kDisplayPollSeconds at a time, and keeps the flight's
+// time on the clock, so the first frame after the pause shows the time of the clock, not a
+// catch-up.
 void runMainLoop(ScreensaverRun& run);
 
 // Reads the GLFW timer, turns it into the frame's flight times and has the run's scene render

@@ -27,7 +27,6 @@ constexpr DWORD kDisplayOff = 0;
 
 struct DisplayWatch {
     HWND window = nullptr;
-    HPOWERNOTIFY notification = nullptr;
     DWORD state = 1;  // on until told otherwise
 };
 
@@ -76,8 +75,9 @@ void watchDisplay(GLFWwindow* /*window*/) {
     if (gDisplay.window == nullptr) {
         return;
     }
-    gDisplay.notification = RegisterPowerSettingNotification(
-        gDisplay.window, &kConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE);
+    // Registered for the rest of the process; the handle is never needed again.
+    RegisterPowerSettingNotification(gDisplay.window, &kConsoleDisplayState,
+                                     DEVICE_NOTIFY_WINDOW_HANDLE);
 }
 
 bool displayShowsDrawing() {

@@ -17,9 +17,9 @@
 #include <X11/extensions/dpms.h>
 #include <X11/extensions/scrnsaver.h>
 
-#include <ctime>
 
 #include "platform/platform.h"
+#include "platform/posix/monotonic_clock.h"
 #include "platform/x11/x_errors.h"
 
 #define GLFW_EXPOSE_NATIVE_X11
@@ -48,12 +48,6 @@ struct DisplayWatch {
 };
 
 DisplayWatch gDisplay;
-
-double now() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 bool serverBlanked(Display* display) {
     if (gDisplay.hasSaverExtension) {
@@ -131,7 +125,7 @@ bool displayShowsDrawing() {
             gDisplay.obscured = event.xvisibility.state == VisibilityFullyObscured;
         }
     }
-    const double time = now();
+    const double time = platform::posix::monotonicSeconds();
     if (gDisplay.lastPoll < 0 || time - gDisplay.lastPoll >= kDisplayPollSeconds) {
         gDisplay.lastPoll = time;
         gDisplay.blanked = serverBlanked(display);

@@ -13,10 +13,10 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
-#include <ctime>
 
 #include "platform/glfw_adopt.h"
 #include "platform/platform.h"
+#include "platform/posix/monotonic_clock.h"
 #include "platform/x11/x_errors.h"
 
 #define GLFW_EXPOSE_NATIVE_X11
@@ -41,12 +41,6 @@ struct HostWatch {
 };
 
 HostWatch gWatch;
-
-double now() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 Display* watchConnection() {
     if (gWatch.display == nullptr && !gWatch.openFailed) {
@@ -94,7 +88,7 @@ bool watch(Window host) {
     gWatch.host = host;
     gWatch.child = 0;
     gWatch.gone = error != Success;
-    gWatch.lastCheck = now();
+    gWatch.lastCheck = platform::posix::monotonicSeconds();
     return !gWatch.gone;
 }
 
@@ -131,8 +125,9 @@ bool refresh() {
             sized = true;
         }
     }
-    if (!gWatch.gone && now() - gWatch.lastCheck >= kCheckInterval) {
-        gWatch.lastCheck = now();
+    const double now = platform::posix::monotonicSeconds();
+    if (!gWatch.gone && now - gWatch.lastCheck >= kCheckInterval) {
+        gWatch.lastCheck = now;
         gWatch.gone = !querySize(display, gWatch.host, &width, &height);
         sized = !gWatch.gone;
     }
