@@ -16,7 +16,8 @@ import subprocess
 import sys
 import time
 
-from process_bench import Run, frame_lines, read_cpu_seconds, xvfb
+from process_bench import Run, frame_lines, xvfb
+from velmorant_testing.processes import cpu_seconds
 
 SIZE = (480, 270)
 
@@ -24,11 +25,11 @@ SIZE = (480, 270)
 def measure(run, seconds):
     """(frames per second, CPU seconds per wall second) over the next `seconds`."""
     frames_before = len(frame_lines(run.stderr()))
-    cpu_before = read_cpu_seconds(run.proc.pid)
+    cpu_before = cpu_seconds(run.proc.pid)
     start = time.monotonic()
     time.sleep(seconds)
     wall = time.monotonic() - start
-    cpu = read_cpu_seconds(run.proc.pid) - cpu_before
+    cpu = cpu_seconds(run.proc.pid) - cpu_before
     frames = len(frame_lines(run.stderr())) - frames_before
     return frames / wall, cpu / wall
 

@@ -22,6 +22,7 @@ import tempfile
 import time
 
 from velmorant_testing import xserver
+from velmorant_testing.processes import cpu_seconds
 
 TMP = tempfile.mkdtemp(prefix="velmorant-bench-")
 
@@ -81,10 +82,10 @@ def loop_figures(exe, size, seconds):
         run = Run([exe], server.display)
         run.wait_for("frame 1 ")
         time.sleep(0.5)  # past the first frames
-        before = read_cpu_seconds(run.proc.pid)
+        before = cpu_seconds(run.proc.pid)
         t0 = time.monotonic()
         time.sleep(seconds)
-        cpu = read_cpu_seconds(run.proc.pid) - before
+        cpu = cpu_seconds(run.proc.pid) - before
         wall = time.monotonic() - t0
         frames = frame_lines(run.stderr())
         run.end()
@@ -93,13 +94,6 @@ def loop_figures(exe, size, seconds):
     last = frames[-1]
     first = next(f for f in frames if f[1] >= last[1] - seconds)
     return (last[0] - first[0]) / (last[1] - first[1]), cpu / wall
-
-
-def read_cpu_seconds(pid):
-    """User + system CPU time of the process (all its threads) so far."""
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def first_frame_seconds(exe):

@@ -10,12 +10,12 @@ Usage: give_back_e2e.py --exe PATH --host X11_HOST CASE
 PATH is the readback build: it prints "drawn <number> <flight time> ..." for every frame
 it draws.
 """
-import os
 import sys
 import time
 
+from velmorant_testing import readback
 from velmorant_testing.cases import check
-from velmorant_testing.processes import read_line
+from velmorant_testing.processes import cpu_seconds, read_line
 from velmorant_testing.session import (END_LIMIT, WINDOW_WAIT, Session, e2e_main,
                                        host_session, need_xvfb_tools)
 
@@ -28,16 +28,8 @@ HOST_AT = (100, 60, 200, 120)
 
 
 def drawn(s, proc):
-    """[(frame number, flight time)] of every complete frame line so far."""
-    frames = []
-    for line in s.output(proc)[1].splitlines():
-        fields = line.split()
-        if len(fields) >= 3 and fields[0] == "drawn":
-            try:
-                frames.append((int(fields[1]), float(fields[2])))
-            except ValueError:
-                pass
-    return frames
+    """[(frame number, flight time)] of every frame reported so far, in order."""
+    return [(number, float(frame[0])) for number, frame in sorted(readback.drawn(s, proc).items())]
 
 
 def wait_for_frames(s, proc, count, what, limit=WINDOW_WAIT):
@@ -51,12 +43,6 @@ def wait_for_frames(s, proc, count, what, limit=WINDOW_WAIT):
         check(time.monotonic() - start < limit, "%s: no frame within %.1fs" % (what, limit))
         time.sleep(0.02)
     return time.monotonic() - start
-
-
-def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def paused_for(s, proc, seconds, what):

@@ -23,28 +23,12 @@ import time
 
 from velmorant_testing.cases import check, require_tools
 from velmorant_testing.pictures import distance, largest_difference, pixel, read_ppm
+from velmorant_testing.readback import complete_lines, drawn
 from velmorant_testing.session import END_LIMIT, Session, e2e_main, host_session, options
 
-# "drawn <number> <iTime> <renderMode> <viewport w> <viewport h> <texture w> <texture h>"
-DRAWN = re.compile(r"^drawn (\d+) (\S+) (\S+) (\d+) (\d+) (\d+) (\d+)$", re.M)
 FPS = re.compile(r"^([0-9.]+) fps, scale ([0-9.]+)", re.M)
 # The scales the controller chooses: multiples of 0.025 from 0.5 below 1.
 SCALES = [0.5 + 0.025 * i for i in range(20)]
-
-
-def complete_lines(s, proc):
-    err = s.output(proc)[1]
-    return err[:err.rfind("\n") + 1]
-
-
-def drawn(s, proc):
-    """The frames reported so far: {number: (time text, mode, viewport, texture)}."""
-    frames = {}
-    for m in DRAWN.finditer(complete_lines(s, proc)):
-        frames[int(m.group(1))] = (m.group(2), float(m.group(3)),
-                                   (int(m.group(4)), int(m.group(5))),
-                                   (int(m.group(6)), int(m.group(7))))
-    return frames
 
 
 def wait_for(s, proc, what, condition, limit=120):

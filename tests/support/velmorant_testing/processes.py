@@ -62,6 +62,13 @@ def run_queue_delay(pid):
         return None
 
 
+def cpu_seconds(pid):
+    """User + system CPU time of `pid` (all its threads) so far, in seconds."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def main_thread_state(pid):
     """The state letter of the main thread of `pid` (R, S, D, Z, ...); None if gone."""
     try:
