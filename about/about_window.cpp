@@ -2,6 +2,7 @@
 #include "about/about_window.h"
 
 #include "about/about_text.h"
+#include "platform/platform.h"
 
 namespace about {
 

@@ -6,7 +6,7 @@
 // background. The platform turns the description into a window (Win32) or prints its lines.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/about_description.h"
 
 namespace about {
 

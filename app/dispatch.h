@@ -1,4 +1,4 @@
-// What the shared main does after start: parse, guard, then the About window or the run.
+// What the shared main does with a Launch: the guard, then the About window or the run.
 #pragma once
 
 #include <functional>
@@ -14,22 +14,16 @@ struct LaunchHandoffs {
     std::function<void(LaunchOptions* options)> runScreensaver;
 };
 
-// Parses `commandLine` into the process-wide LaunchOptions (see launchOptions()), then:
-// Preview and Unspecified launches must pass acquireSingleInstance first (false: return at
-// once, nothing else happens); Configure runs the About window; every other mode runs the
-// screensaver with the process-wide options. Returns 0 on every path.
+// Makes `launch.options` the process-wide LaunchOptions (see launchOptions()), then: a guarded
+// launch must pass acquireSingleInstance first (false: return at once, nothing else happens);
+// Configure runs the About window with the launch's module instance and show code; every other
+// mode runs the screensaver with the process-wide options. Returns 0 on every path.
 //
 // A null hand-off is skipped: a missing guard lets the launch through, a missing About
 // window or screensaver run just returns 0.
-int dispatchLaunch(const char* commandLine, void* moduleInstance, int showCode,
-                   const LaunchHandoffs& handoffs);
-
-// The same, for options that were parsed elsewhere (the Linux X11 options): `options`
-// become the process-wide LaunchOptions; no text is parsed.
-int dispatchLaunchOptions(const LaunchOptions& options, void* moduleInstance, int showCode,
-                          const LaunchHandoffs& handoffs);
+int dispatchLaunch(const Launch& launch, const LaunchHandoffs& handoffs);
 
 // The process-wide LaunchOptions: nullptr before the first dispatchLaunch; afterwards the
 // same heap object for the rest of the process (never freed; a later dispatchLaunch
-// overwrites its fields in place). The main loop reads mode and hostWindow through it.
+// overwrites its fields in place).
 LaunchOptions* launchOptions();

@@ -2,6 +2,7 @@
 #include "app/extra_monitors.h"
 
 #include "app/screensaver_app.h"
+#include "platform/message_texts.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ std::unique_ptr<ExtraMonitorWindow> openOn(GLFWmonitor* monitor) {
     extra->monitor = monitor;
     extra->metrics.set(mode->width, mode->height);
     // The context hints of the primary window are still in effect.
-    extra->window = glfwCreateWindow(mode->width, mode->height, kWindowTitle, monitor, nullptr);
+    extra->window =
+        glfwCreateWindow(mode->width, mode->height, messages::kWindowTitle, monitor, nullptr);
     if (extra->window == nullptr) {
         return nullptr;
     }
@@ -95,7 +97,7 @@ void ExtraMonitors::monitorDisconnected(GLFWmonitor* monitor) {
 }
 
 void ExtraMonitors::drawFrame(const FlightTimes& times, double periodSeconds,
-                              bool adaptiveScale) {
+                              bool adaptiveScale, double now) {
     for (auto it = windows.begin(); it != windows.end();) {
         if ((*it)->monitor == nullptr) {
             close(it->get());
@@ -110,7 +112,7 @@ void ExtraMonitors::drawFrame(const FlightTimes& times, double periodSeconds,
             glfwSetWindowShouldClose(primaryWindow, GLFW_TRUE);
         }
         glfwMakeContextCurrent(extra->window);
-        extra->scale.drawFrame(*extra->scene, times, periodSeconds, adaptiveScale);
+        extra->scale.drawFrame(*extra->scene, times, periodSeconds, adaptiveScale, now);
         glfwSwapBuffers(extra->window);
     }
     if (!windows.empty()) {

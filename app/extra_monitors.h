@@ -46,14 +46,13 @@ struct ExtraMonitors {
     // primary window drew this frame) on each remaining window, at that window's render scale,
     // and presents it. A close request on one of them is passed on to the primary window,
     // whose close flag ends the loop. The primary window's context is current again on return.
-    // `periodSeconds` and `adaptiveScale` as for WindowScale::drawFrame.
-    void drawFrame(const FlightTimes& times, double periodSeconds, bool adaptiveScale);
+    // `periodSeconds`, `adaptiveScale` and `now` as for WindowScale::drawFrame.
+    void drawFrame(const FlightTimes& times, double periodSeconds, bool adaptiveScale,
+                   double now);
 
     // Marks the window on `monitor` for closing; called by GLFW's monitor callback, which
     // finds this object through the user pointer of each monitor it covers.
     void monitorDisconnected(GLFWmonitor* monitor);
-
-    std::size_t openCount() const { return windows.size(); }
 };
 
 // Opens the extra windows of a full-screen run and hooks them into the monitor callback.

@@ -1,4 +1,5 @@
-// The frame pacer: a wait after a swap that came back sooner than a refresh period.
+// The frame pacer: a wait before a frame that would begin sooner than a refresh period after
+// the previous one.
 #include "app/frame_pacer.h"
 
 #include <GLFW/glfw3.h>
@@ -24,17 +25,16 @@ FramePacer::FramePacer(int refreshHz) {
     if (refreshHz < kMinRefreshHz || refreshHz > kMaxRefreshHz) {
         refreshHz = kFallbackRefreshHz;
     }
-    period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0) /
-                                                         refreshHz);
+    period = 1.0 / refreshHz;
 }
 
-FramePacer::Clock::duration FramePacer::waitAfterSwap(Clock::time_point now) {
+double FramePacer::waitBeforeFrame(double now) {
     ++frames;
-    Clock::duration wait = Clock::duration::zero();
+    double wait = 0;
     if (hasDue) {
         // Negative when the previous wait ended early; then the wait makes up for it.
-        const Clock::duration elapsed = now - due;
-        const Clock::duration jitter = period * kJitterPercent / 100;
+        const double elapsed = now - due;
+        const double jitter = period * kJitterPercent / 100;
         if (elapsed < period - jitter) {
             wait = std::min(period - elapsed, period);
         }
@@ -44,15 +44,16 @@ FramePacer::Clock::duration FramePacer::waitAfterSwap(Clock::time_point now) {
     return wait;
 }
 
-void paceFrame(std::optional<FramePacer>& pacer, const PacingHooks& hooks) {
+double paceFrame(std::optional<FramePacer>& pacer, const PacingHooks& hooks, double now) {
     if (!pacer) {
         pacer.emplace(primaryRefreshHz());
     }
-    const FramePacer::Clock::duration wait = pacer->waitAfterSwap(FramePacer::Clock::now());
-    if (wait > FramePacer::Clock::duration::zero() && hooks.waits) {
-        platform::waitSeconds(std::chrono::duration<double>(wait).count());
+    const double wait = pacer->waitBeforeFrame(now);
+    if (wait > 0 && hooks.waits) {
+        platform::waitSeconds(wait);
     }
     if (hooks.framePaced != nullptr) {
-        hooks.framePaced(pacer->frames, std::chrono::duration<double>(pacer->period).count());
+        hooks.framePaced(pacer->frames, pacer->period);
     }
+    return now + wait;
 }

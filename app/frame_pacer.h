@@ -1,40 +1,36 @@
 // Keeps the frame loop from presenting more frames than the display shows. Vertical sync
 // normally paces the loop; where the driver ignores the swap interval (or has no display
 // to sync to), a swap returns at once and the pacer waits out the rest of a refresh period
-// with the system's timer. Where vertical sync works, swaps come a period apart and the pacer
-// never waits.
+// with the system's timer before the next frame begins. Where vertical sync works, swaps come
+// a period apart and the pacer never waits. Times are seconds on the loop's clock.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 
 struct FramePacer {
-    using Clock = std::chrono::steady_clock;
-
     // Refresh rates outside this range (0 is GLFW's "unknown") count as unknown.
     static constexpr int kMinRefreshHz = 10;
     static constexpr int kMaxRefreshHz = 1000;
     static constexpr int kFallbackRefreshHz = 60;
-    // A swap that comes back within this share of a period before it is due is taken as
-    // paced by vertical sync (its timing jitters a little) and gets no wait.
+    // A frame that begins within this share of a period before it is due is taken as paced
+    // by vertical sync (its timing jitters a little) and gets no wait.
     static constexpr int kJitterPercent = 2;
 
-    Clock::duration period;
-    // When the frame being drawn was due to begin: the previous swap's time or, after a
-    // wait, the time that wait was meant to end. A wait that overruns (a coarse system timer)
-    // is thus made up by a shorter one after the next frame, and the rate stays at the
-    // refresh rate.
-    Clock::time_point due{};
+    double period;  // seconds
+    // When the previous frame was due to begin: its start or, after a wait, the time that
+    // wait was meant to end. A wait that overruns (a coarse system timer) is thus made up by
+    // a shorter one before the next frame, and the rate stays at the refresh rate.
+    double due = 0;
     bool hasDue = false;
     std::uint64_t frames = 0;  // frames paced so far
 
     // `refreshHz` from the monitor's current video mode; out-of-range values mean 60 Hz.
     explicit FramePacer(int refreshHz);
 
-    // For a swap that returned at `now`: how long to wait before the next frame begins (at
-    // most one period).
-    Clock::duration waitAfterSwap(Clock::time_point now);
+    // For a frame about to begin at `now` (the previous frame's swap has returned): how long
+    // to wait first, in seconds (at most one period).
+    double waitBeforeFrame(double now);
 };
 
 // What a test or benchmark build may set for the pacer (see RunHooks): a report after each
@@ -45,7 +41,8 @@ struct PacingHooks {
     bool waits = true;
 };
 
-// Called by the main loop right after each buffer swap: the first call makes `pacer` from the
-// primary monitor's refresh rate; every call waits as the pacer says (unless `hooks.waits` is
-// off), then reports the frame to `hooks.framePaced` when there is one.
-void paceFrame(std::optional<FramePacer>& pacer, const PacingHooks& hooks);
+// Called by the main loop before each frame it draws, with the pass's time: the first call
+// makes `pacer` from the primary monitor's refresh rate; every call waits as the pacer says
+// (unless `hooks.waits` is off) and reports the frame to `hooks.framePaced` when there is one.
+// Returns the time the frame begins: `now` plus the wait.
+double paceFrame(std::optional<FramePacer>& pacer, const PacingHooks& hooks, double now);

@@ -83,3 +83,16 @@ LaunchOptions parseCommandLine(const char* commandLine) {
     }
     return options;
 }
+
+bool isGuardedMode(LaunchMode mode) {
+    return mode == LaunchMode::Preview || mode == LaunchMode::Unspecified;
+}
+
+Launch launchFromCommandLine(const char* commandLine, void* moduleInstance, int showCode) {
+    Launch launch;
+    launch.options = parseCommandLine(commandLine);
+    launch.guarded = isGuardedMode(launch.options.mode);
+    launch.moduleInstance = moduleInstance;
+    launch.showCode = showCode;
+    return launch;
+}

@@ -1,4 +1,5 @@
-// The parsed screensaver command line: which mode to run in and the host's preview window.
+// The parsed screensaver command line (which mode to run in and the host's preview window), and
+// the one value each entry point hands the shared main: the Launch.
 #pragma once
 
 #include <cstdint>
@@ -33,3 +34,22 @@ struct LaunchOptions {
 //
 // A null pointer is read as the empty text.
 LaunchOptions parseCommandLine(const char* commandLine);
+
+// Whether a launch in `mode` must first pass the single-instance guard: a preview and a launch
+// without a switch; a full-screen /s and the About window never wait for another instance.
+bool isGuardedMode(LaunchMode mode);
+
+// What an entry point hands the shared main (velmorantMain): the options to run with, whether
+// the single-instance guard applies, whether to print the --fps line, and, for the About window,
+// WinMain's module instance and show code (null and 0 elsewhere).
+struct Launch {
+    LaunchOptions options{LaunchMode::Unspecified, 0};
+    bool guarded = false;
+    bool reportFps = false;
+    void* moduleInstance = nullptr;
+    int showCode = 0;
+};
+
+// The Windows command line (WinMain's text after the program's name): parseCommandLine, guarded
+// as its mode says.
+Launch launchFromCommandLine(const char* commandLine, void* moduleInstance, int showCode);

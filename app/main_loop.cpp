@@ -1,29 +1,27 @@
-// The frame loop: timer, render, swap, the extra monitors' windows (drawn for the same flight
-// times), pace, poll, exit tests; while nobody can see the run, a wait for events instead.
-// Vertical sync paces it; where that does not work, the frame pacer waits instead.
+// The frame loop: one clock reading per pass, pace, render, swap, the extra monitors' windows
+// (drawn for the same flight times), poll, exit tests; while nobody can see the run, a wait for
+// events instead. Vertical sync paces it; where that does not work, the frame pacer waits.
 #include "app/main_loop.h"
 
 #include <GLFW/glfw3.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "app/screensaver_app.h"
 #include "platform/platform.h"
 
 namespace {
 
-// The display's refresh period as the pacer knows it; 0 before the first swap.
+// The display's refresh period as the pacer knows it; 0 before the first frame.
 double refreshPeriodSeconds(const ScreensaverRun& run) {
-    return run.pacer ? std::chrono::duration<double>(run.pacer->period).count() : 0.0;
+    return run.pacer ? run.pacer->period : 0.0;
 }
 
-// Counts a frame for -fps and prints the line once a second.
-void reportFrameRate(ScreensaverRun& run) {
+// Counts a frame for --fps and prints the line once a second.
+void reportFrameRate(ScreensaverRun& run, double now) {
     double framesPerSecond = 0;
-    if (!run.fps.frame(glfwGetTime(), &framesPerSecond)) {
+    if (!run.fps.frame(now, &framesPerSecond)) {
         return;
     }
     std::vector<FpsReport::Window> windows{run.scale.takeFigures()};
@@ -37,9 +35,10 @@ void reportFrameRate(ScreensaverRun& run) {
 
 }  // namespace
 
-FlightTimes updateFrame(ScreensaverRun& run) {
-    const FlightTimes times = run.flight.advance(glfwGetTime());
-    run.scale.drawFrame(*run.scene, times, refreshPeriodSeconds(run), run.hooks.adaptiveScale);
+FlightTimes updateFrame(ScreensaverRun& run, double now) {
+    const FlightTimes times = run.flight.advance(now);
+    run.scale.drawFrame(*run.scene, times, refreshPeriodSeconds(run), run.hooks.adaptiveScale,
+                        now);
     return times;
 }
 
@@ -59,34 +58,37 @@ bool anyWindowFocused(const ScreensaverRun& run, GLFWwindow* window) {
     return false;
 }
 
-// Draws, presents and paces one frame on every window of the run.
-void drawFrame(ScreensaverRun& run, GLFWwindow* window, unsigned long frameNumber) {
-    const FlightTimes times = updateFrame(run);
+// Paces, draws and presents one frame on every window of the run, for the pass's time `now`.
+void drawFrame(ScreensaverRun& run, GLFWwindow* window, unsigned long frameNumber, double now) {
+    // The frame begins once the pacer's wait (if any) is over; that is the time it shows.
+    const double frameTime = paceFrame(run.pacer, run.hooks.pacing, now);
+    const FlightTimes times = updateFrame(run, frameTime);
     if (run.hooks.frameDrawn != nullptr) {
         run.hooks.frameDrawn(frameNumber);
     }
     glfwSwapBuffers(window);
     if (run.extraMonitors != nullptr) {
-        run.extraMonitors->drawFrame(times, refreshPeriodSeconds(run), run.hooks.adaptiveScale);
+        run.extraMonitors->drawFrame(times, refreshPeriodSeconds(run), run.hooks.adaptiveScale,
+                                     frameTime);
     }
-    paceFrame(run.pacer, run.hooks.pacing);
     if (run.reportFps) {
-        reportFrameRate(run);
+        reportFrameRate(run, frameTime);
     }
 }
 
 }  // namespace
 
-void runMainLoop(ScreensaverRun& run) {
-    GLFWwindow* window = screensaverApp->window;
-    const LaunchOptions* options = screensaverApp->options;
+void runMainLoop(ScreensaverRun& run, const ScreensaverApp& app) {
+    GLFWwindow* window = app.window;
+    const LaunchOptions& options = *app.options;
     const RunHooks& hooks = run.hooks;
-    const bool hosted = options->mode == LaunchMode::Preview;
+    // A preview or a daemon's window: the host owns the input and ends the run itself.
+    const bool inHostWindow = options.mode == LaunchMode::Preview;
 
     run.scene = std::make_unique<OceanScene>(&screenMetrics);
     run.scene->setupScene();
     run.scale.init();
-    if (!hosted) {
+    if (!inHostWindow) {
         run.extraMonitors = openExtraMonitors(window);  // the other monitors of a full-screen run
     }
     platform::watchDisplay(window);
@@ -94,33 +96,32 @@ void runMainLoop(ScreensaverRun& run) {
     bool running = true;
     unsigned long frameNumber = 0;
     while (running) {
-        if (hooks.inputs.drawingSeen(window)) {
-            drawFrame(run, window, ++frameNumber);
+        const double now = glfwGetTime();  // the pass's one reading of the clock
+        if (hooks.inputs.drawingSeen(window, now)) {
+            drawFrame(run, window, ++frameNumber, now);
             glfwPollEvents();  // the input callbacks may end the process in here
         } else {
             // Nobody can see the run: keep its flight on the clock and sleep until an event
             // comes or it is time to look at the display again.
-            run.flight.advance(glfwGetTime());
+            run.flight.advance(now);
             glfwWaitEventsTimeout(platform::kDisplayPollSeconds);
         }
-        // A host owns the input of its window and ends the run itself.
-        if (!hosted && hooks.inputs.getKey(window, GLFW_KEY_ESCAPE) != GLFW_RELEASE) {
+        if (!inHostWindow && hooks.inputs.getKey(window, GLFW_KEY_ESCAPE) != GLFW_RELEASE) {
             running = false;
         }
         if (hooks.inputs.windowShouldClose(window) == 1) {
             running = false;
         }
-        if (!hosted) {
-            const double now = glfwGetTime();
+        if (!inHostWindow) {
             run.focus.observe(anyWindowFocused(run, window), now);
             if (run.focus.lostToAnotherProgram(now)) {
                 running = false;  // another program took the focus
             }
         } else {
-            if (!hooks.inputs.isHostWindowEnabled(options->hostWindow)) {
-                return;  // the host disabled or destroyed its preview window
+            if (!hooks.inputs.isHostWindowEnabled(options.hostWindow, now)) {
+                return;  // the host disabled or destroyed its window
             }
-            platform::fitPreviewWindow(screensaverApp->previewWindow, options->hostWindow);
+            platform::fitPreviewWindow(app.previewWindow, options.hostWindow, now);
         }
     }
 }

@@ -12,22 +12,25 @@ inline int windowHasFocus(GLFWwindow* window) {
     return glfwGetWindowAttrib(window, GLFW_FOCUSED);
 }
 
-// Whether anybody can see `window`'s pixels: it is visible (mapped, inside a visible host),
-// not minimised, and the display shows it (platform::displayShowsDrawing).
-inline bool windowCanBeSeen(GLFWwindow* window) {
+// Whether anybody can see `window`'s pixels at the loop's time `now`: it is visible (mapped,
+// inside a visible host), not minimised, and the display shows it
+// (platform::displayShowsDrawing).
+inline bool windowCanBeSeen(GLFWwindow* window, double now) {
     return glfwGetWindowAttrib(window, GLFW_VISIBLE) != 0 &&
-           glfwGetWindowAttrib(window, GLFW_ICONIFIED) == 0 && platform::displayShowsDrawing();
+           glfwGetWindowAttrib(window, GLFW_ICONIFIED) == 0 && platform::displayShowsDrawing(now);
 }
 
 // What the loop reads to decide whether to draw (whether the window can be seen) and, after
 // each poll, whether to go on: the key state, the window's close flag, in a full-screen run
-// whether its windows have the focus, in a preview run the host window's state.
+// whether its windows have the focus, in a run inside a host window the host window's state.
+// `now` is the pass's time on the loop's clock.
 struct MainLoopInputs {
-    bool (*drawingSeen)(GLFWwindow* window) = windowCanBeSeen;
+    bool (*drawingSeen)(GLFWwindow* window, double now) = windowCanBeSeen;
     int (*getKey)(GLFWwindow* window, int key) = glfwGetKey;
     int (*windowShouldClose)(GLFWwindow* window) = glfwWindowShouldClose;
     int (*windowFocused)(GLFWwindow* window) = windowHasFocus;
-    bool (*isHostWindowEnabled)(platform::NativeWindow window) = platform::isHostWindowEnabled;
+    bool (*isHostWindowEnabled)(platform::NativeWindow window, double now) =
+        platform::isHostWindowEnabled;
 };
 
 struct RunHooks {

@@ -24,13 +24,13 @@ void onWindowSize(GLFWwindow* /*window*/, int width, int height) {
 }
 
 // Any key event (press, repeat or release, any key) and any mouse-button
-// event ends the screensaver at once; nothing is torn down first.
+// event ends the screensaver at once.
 void onKey(GLFWwindow* /*window*/, int /*key*/, int /*scancode*/, int /*action*/, int /*mods*/) {
-    platform::exitProcess(0);
+    platform::endByUser();
 }
 
 void onMouseButton(GLFWwindow* /*window*/, int /*button*/, int /*action*/, int /*mods*/) {
-    platform::exitProcess(0);
+    platform::endByUser();
 }
 
 // Moving the mouse or turning the wheel does not end the screensaver.
@@ -140,8 +140,8 @@ void ScreensaverApp::openWindow() {
         // A full-screen window is never minimised: a run that loses the focus ends instead.
         // The hint holds for the extra monitors' windows too.
         glfwWindowHint(GLFW_AUTO_ICONIFY, GLFW_FALSE);
-        platform::keepDisplayPowerSettings();
-        window = glfwCreateWindow(screenMetrics.width, screenMetrics.height, kWindowTitle,
+        window = glfwCreateWindow(screenMetrics.width, screenMetrics.height,
+                                  messages::kWindowTitle,
                                   glfwGetPrimaryMonitor(), nullptr);
     }
     if (window == nullptr) {

@@ -29,8 +29,6 @@ struct ScreensaverApp {
     void setupGlState();
 };
 
-inline constexpr const char* kWindowTitle = "Velmorant";
-
 // Any key or mouse-button event on `window` ends the process with exit code 0; motion and
 // the wheel are ignored.
 void attachInputCallbacks(GLFWwindow* window);

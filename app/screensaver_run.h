@@ -22,7 +22,7 @@ struct ScreensaverRun {
     std::unique_ptr<OceanScene> scene;
     // A full-screen run's windows on the other monitors; null when there are none.
     std::unique_ptr<ExtraMonitors> extraMonitors;
-    // Made after the first swap, from the primary monitor's refresh rate then.
+    // Made before the first frame, from the primary monitor's refresh rate then.
     std::optional<FramePacer> pacer;
     // The primary window's render scale (each extra monitor's window keeps its own).
     WindowScale scale;
@@ -30,9 +30,10 @@ struct ScreensaverRun {
     FlightClock flight;
     // A full-screen run ends when another program takes the focus.
     FocusWatch focus;
-    // -fps on Linux: a line on standard error once a second.
+    // --fps on Linux: a line on standard error once a second.
     bool reportFps = false;
     FpsReport fps;
 
-    explicit ScreensaverRun(const RunHooks& runHooks) : hooks(runHooks) {}
+    ScreensaverRun(const RunHooks& runHooks, bool reportFramesPerSecond)
+        : hooks(runHooks), reportFps(reportFramesPerSecond) {}
 };

@@ -6,7 +6,7 @@ void WindowScale::init() {
 }
 
 void WindowScale::drawFrame(OceanScene& scene, const FlightTimes& times, double periodSeconds,
-                            bool adaptive) {
+                            bool adaptive, double now) {
     const float scale = adaptive ? controller.scale : RenderScale::kMaxScale;
     scene.renderScale = scale;
     figures.scale = scale;
@@ -16,9 +16,7 @@ void WindowScale::drawFrame(OceanScene& scene, const FlightTimes& times, double 
 
     FrameTimer::Sample sample{};
     while (timer.takeSample(&sample)) {
-        const auto now = std::chrono::steady_clock::now();
-        const double elapsed =
-            hasSample ? std::chrono::duration<double>(now - lastSample).count() : 0.0;
+        const double elapsed = hasSample ? now - lastSample : 0.0;
         lastSample = now;
         hasSample = true;
         controller.addFrame(sample.seconds, sample.scale, periodSeconds, elapsed);

@@ -3,8 +3,6 @@
 // monitor's, a preview or daemon host window) has its own.
 #pragma once
 
-#include <chrono>
-
 #include "app/fps_report.h"
 #include "app/render_scale.h"
 #include "gfx/frame_timer.h"
@@ -14,7 +12,7 @@
 struct WindowScale {
     RenderScale controller;
     FrameTimer timer;
-    std::chrono::steady_clock::time_point lastSample{};
+    double lastSample = 0;  // when the latest measurement arrived, on the loop's clock
     bool hasSample = false;
     FpsReport::Window figures;  // since the last report
 
@@ -22,10 +20,10 @@ struct WindowScale {
     void init();
     // Draws one frame of `scene` for `times` at the window's scale (at 1 unless `adaptive`),
     // timed, and hands the measurements that have arrived to the controller. `periodSeconds`
-    // is the display's refresh period (0 when not known yet). The window's context must be
-    // current.
+    // is the display's refresh period (0 when not known yet), `now` the loop's time of the
+    // frame. The window's context must be current.
     void drawFrame(OceanScene& scene, const FlightTimes& times, double periodSeconds,
-                   bool adaptive);
+                   bool adaptive, double now);
     // The figures since the last call, which starts new ones.
     FpsReport::Window takeFigures();
 };

@@ -2,6 +2,8 @@
 #include "app/x11_command_line.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #ifndef VELMORANT_VERSION
@@ -79,6 +81,7 @@ X11Launch parseX11CommandLine(int argc, const char* const* args, const char* hos
     bool hostGiven = false;
     bool root = false;
     platform::NativeWindow host = 0;
+    std::string switchText;  // the arguments that are not X11 options
     for (int i = 0; i < argc; ++i) {
         const char* arg = args[i];
         const char* value = nullptr;
@@ -95,13 +98,13 @@ X11Launch parseX11CommandLine(int argc, const char* const* args, const char* hos
             root = true;
             continue;
         } else if (isOneOf(arg, "-fps", "--fps")) {
-            launch.fps = true;
+            launch.launch.reportFps = true;
             continue;
         } else {
-            if (!launch.commandLine.empty()) {
-                launch.commandLine += ' ';
+            if (!switchText.empty()) {
+                switchText += ' ';
             }
-            launch.commandLine += arg;
+            switchText += arg;
             continue;
         }
         if (!parseX11WindowId(value, &host)) {
@@ -112,13 +115,16 @@ X11Launch parseX11CommandLine(int argc, const char* const* args, const char* hos
         hostGiven = true;  // the last one given wins
     }
 
+    const LaunchOptions parsed = parseCommandLine(switchText.c_str());
     if (hostGiven) {
-        launch.direct = true;
-        launch.options = LaunchOptions{LaunchMode::Preview, host};
+        launch.launch.options = LaunchOptions{LaunchMode::Preview, host};
         return launch;
     }
-    if (parseCommandLine(launch.commandLine.c_str()).mode != LaunchMode::Unspecified) {
-        return launch;  // an explicit screensaver switch
+    if (parsed.mode != LaunchMode::Unspecified) {
+        // An explicit screensaver switch: as on Windows.
+        launch.launch.options = parsed;
+        launch.launch.guarded = isGuardedMode(parsed.mode);
+        return launch;
     }
     if (hostFromEnvironment != nullptr && hostFromEnvironment[0] != '\0') {
         if (!parseX11WindowId(hostFromEnvironment, &host)) {
@@ -127,15 +133,39 @@ X11Launch parseX11CommandLine(int argc, const char* const* args, const char* hos
                 "XSCREENSAVER_WINDOW is not a window id: '" + std::string(hostFromEnvironment) + "'";
             return launch;
         }
-        launch.direct = true;
-        launch.options = LaunchOptions{LaunchMode::Preview, host};
+        launch.launch.options = LaunchOptions{LaunchMode::Preview, host};
         return launch;
     }
     if (root) {
-        launch.direct = true;
-        launch.options = LaunchOptions{LaunchMode::FullScreen, 0};
+        launch.launch.options = LaunchOptions{LaunchMode::FullScreen, 0};
+        return launch;
     }
+    launch.launch.options = parsed;
+    launch.launch.guarded = isGuardedMode(parsed.mode);
     return launch;
+}
+
+std::optional<Launch> launchFromArguments(int argc, char** argv, int* exitCode) {
+    // The arguments after the program's name.
+    const int count = argc > 0 ? argc - 1 : 0;
+    const X11Launch parsed = parseX11CommandLine(count, count > 0 ? argv + 1 : nullptr,
+                                                 std::getenv("XSCREENSAVER_WINDOW"));
+    *exitCode = 0;
+    switch (parsed.action) {
+        case X11Action::Help:
+            std::fputs(x11Usage(), stdout);
+            return std::nullopt;
+        case X11Action::Version:
+            std::fputs(x11VersionLine().c_str(), stdout);
+            return std::nullopt;
+        case X11Action::UsageError:
+            std::fprintf(stderr, "velmorant: %s\nTry 'velmorant --help'.\n", parsed.error.c_str());
+            *exitCode = 2;
+            return std::nullopt;
+        case X11Action::Run:
+            break;
+    }
+    return parsed.launch;
 }
 
 const char* x11Usage() {

@@ -1,8 +1,9 @@
 // The Linux command line: the options X11 screensaver daemons pass (a host window to draw
 // into, a full-screen run), --help and --version, around the screensaver switches that
-// parseCommandLine reads.
+// parseCommandLine reads. Built into the Linux program only.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/launch_options.h"
@@ -16,16 +17,12 @@ enum class X11Action {
 
 struct X11Launch {
     X11Action action = X11Action::Run;
-    // Run: when `direct` is set, `options` is the launch and no single-instance guard
-    // applies (a daemon starts one program per monitor and stops each itself); otherwise
-    // `commandLine` goes through the text parse and dispatch as on Windows.
-    bool direct = false;
-    LaunchOptions options{LaunchMode::Unspecified, 0};
-    std::string commandLine;  // the arguments that are not X11 options, joined by spaces
-    std::string error;        // UsageError: one line without the trailing newline
-    // -fps/--fps: once a second, a line on standard error with the frame rate, the render
-    // scale and the GPU time per frame.
-    bool fps = false;
+    // Run: what to hand the shared main. A launch from a window id or -root is never guarded
+    // (a daemon starts one program per monitor and stops each itself); otherwise the
+    // arguments that are not X11 options, joined by spaces, went through the text parse as on
+    // Windows and are guarded as their mode says. -fps/--fps sets reportFps.
+    Launch launch;
+    std::string error;  // UsageError: one line without the trailing newline
 };
 
 // `args` are the arguments after the program name; `hostFromEnvironment` is the value
@@ -48,6 +45,12 @@ X11Launch parseX11CommandLine(int argc, const char* const* args, const char* hos
 // Reads an X11 window id: decimal digits, or "0x"/"0X" and hex digits; nothing else,
 // nonzero, at most 0xFFFFFFFF. False (and `id` untouched) otherwise.
 bool parseX11WindowId(const char* text, platform::NativeWindow* id);
+
+// The Linux entry point's part: parses main's arguments (the program's name first) with
+// XSCREENSAVER_WINDOW from the environment. A launch to run is returned; for help, the
+// version or a usage error the text is printed (standard output, or standard error for the
+// error) and nothing is returned, with the exit code in `exitCode` (0, or 2 for the error).
+std::optional<Launch> launchFromArguments(int argc, char** argv, int* exitCode);
 
 // The --help text (ends with a newline) and the --version line (with its newline).
 const char* x11Usage();

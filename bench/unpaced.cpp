@@ -2,11 +2,14 @@
 // counts and reports frames (see tests/e2e/frame_report.h) but never waits, as the loop ran
 // before it had a pacer.
 #include "app/velmorant_main.h"
+#include "app/x11_command_line.h"
 #include "tests/e2e/frame_report.h"
 
 int main(int argc, char** argv) {
     RunHooks hooks;
     hooks.pacing.framePaced = reportFrame;
     hooks.pacing.waits = false;
-    return velmorantMain(EntryArgs::fromArguments(argc, argv), hooks);
+    int exitCode = 0;
+    const std::optional<Launch> launch = launchFromArguments(argc, argv, &exitCode);
+    return launch ? velmorantMain(*launch, hooks) : exitCode;
 }

@@ -35,4 +35,6 @@ void GLFWDrawableSky::setUniforms() {
     }
 }
 
+// The last step before the draw call. The sky has nothing to add there: its program, uniforms
+// and buffers are all set by then, and it uses no texture or state of its own.
 void GLFWDrawableSky::beginDraw() {}

@@ -11,40 +11,31 @@
 
 namespace {
 
-// Shows the compiler's log and then `message`, both under "Debug", deletes the shader and
-// ends the process with exit code 0. Not platform::fail: after two boxes and the deletion it
-// ends without the registered shutdown (GLFW is left running).
-[[noreturn]] void failCompilation(GLuint shader, const char* message) {
+using GetParameter = decltype(glapi::glGetShaderiv);  // glGetProgramiv has the same type
+using GetInfoLog = decltype(glapi::glGetShaderInfoLog);  // so has glGetProgramInfoLog
+
+void deleteShader(unsigned shader) {
+    glapi::glDeleteShader(shader);
+}
+
+void deleteProgram(unsigned program) {
+    glapi::glDeleteProgram(program);
+}
+
+// Shows the compiler's or linker's log of `object` and then `message`, both under "Debug",
+// deletes the object with `release` and ends the process with exit code 0, GLFW left running
+// (platform::failKeepingLibrary).
+[[noreturn]] void failBuild(GLuint object, GetParameter getParameter, GetInfoLog getInfoLog,
+                            void (*release)(unsigned), const char* message) {
     GLint length = 0;
-    glapi::glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    getParameter(object, GL_INFO_LOG_LENGTH, &length);
     length = std::max<GLint>(length, 0);
     // Zero-filled and one byte longer than GL may write, so the text always ends, even when
     // the driver reports no log at all.
     std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
     GLsizei written = 0;
-    glapi::glGetShaderInfoLog(shader, length, &written, log.data());
-    platform::showMessageBox(log.data(), messages::kCaptionDebug,
-                             platform::MessageIcon::Information);
-    platform::showMessageBox(message, messages::kCaptionDebug, platform::MessageIcon::Information);
-    glapi::glDeleteShader(shader);
-    platform::exitProcess(0);
-}
-
-// Shows the linker's log and then "Program link error", both under "Debug", deletes the
-// program and ends the process with exit code 0.
-[[noreturn]] void failLink(GLuint program) {
-    GLint length = 0;
-    glapi::glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    length = std::max<GLint>(length, 0);
-    std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
-    GLsizei written = 0;
-    glapi::glGetProgramInfoLog(program, length, &written, log.data());
-    platform::showMessageBox(log.data(), messages::kCaptionDebug,
-                             platform::MessageIcon::Information);
-    platform::showMessageBox(messages::kProgramLinkFailed, messages::kCaptionDebug,
-                             platform::MessageIcon::Information);
-    glapi::glDeleteProgram(program);
-    platform::exitProcess(0);
+    getInfoLog(object, length, &written, log.data());
+    platform::failKeepingLibrary(log.data(), message, release, object);
 }
 
 GLuint compileShader(GLenum type, const char* source, const char* failureMessage) {
@@ -55,7 +46,8 @@ GLuint compileShader(GLenum type, const char* source, const char* failureMessage
     GLint status = 0;
     glapi::glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
     if (status == 0) {
-        failCompilation(shader, failureMessage);
+        failBuild(shader, glapi::glGetShaderiv, glapi::glGetShaderInfoLog, deleteShader,
+                  failureMessage);
     }
     return shader;
 }
@@ -82,7 +74,8 @@ GLFWProgram::GLFWProgram(unsigned short vertexResourceId, unsigned short fragmen
     GLint linked = 0;
     glapi::glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked == 0) {
-        failLink(program);
+        failBuild(program, glapi::glGetProgramiv, glapi::glGetProgramInfoLog, deleteProgram,
+                  messages::kProgramLinkFailed);
     }
 }
 

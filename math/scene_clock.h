@@ -14,8 +14,9 @@ struct SceneClock {
     explicit SceneClock(float t) : time(t) {}
 
     void setTime(float t) { time = t; }
+    // A frame's flight: its time (setTime) and the outgoing flight's.
     void setFlight(const FlightTimes& t) {
-        time = t.time;
+        setTime(t.time);
         fadeTime = t.fadeTime;
         fadeWeight = t.fadeWeight;
     }

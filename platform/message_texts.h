@@ -1,7 +1,11 @@
-// Every text that Velmorant shows the user through platform::showMessageBox, in one place.
+// Every text that Velmorant shows the user (its windows' title, and what goes through
+// platform::showMessageBox), in one place.
 #pragma once
 
 namespace messages {
+
+// The title of every window of a run (the task bar and window lists show it).
+inline constexpr const char* kWindowTitle = "Velmorant";
 
 // Captions.
 inline constexpr const char* kCaptionDebug = "Debug";    // the program's own set-up failures

@@ -1,9 +1,10 @@
 // The one seam between Velmorant and the operating system.
 //
 // Files are grouped by backend and, inside each, by concern; a concern has the same file
-// name on every side (preview_window.cpp, about_window.cpp, acquire_single_instance.cpp…):
-// - platform/ itself: what every platform shares (exitProcess), the message texts
-//   (message_texts.h) and glfw_adopt.h, the adoption call a preview run makes.
+// name on every side (preview_window.cpp, about_window.cpp, display_state.cpp…):
+// - platform/ itself: what every platform shares: end.cpp (every way the process ends), the
+//   message texts (message_texts.h), the About window's description (about_description.h)
+//   and glfw_adopt.h, the adoption call a preview run makes.
 // - win32/: Windows, every call below.
 // - posix/: what any Unix backend shares: the process (single-instance guard, end signals,
 //   the OS version), resources, time, and the message box as a line on standard error.
@@ -19,33 +20,30 @@
 // - posix::endRunOnLostDisplay (posix/display_backend.h);
 // - hostWindowClientSize, isHostWindowEnabled, openPreviewWindow, fitPreviewWindow and
 //   glfwAdoptNativeWindow (glfw_adopt.h): the preview;
-// - keepDisplayPowerSettings, watchDisplay, displayShowsDrawing: the display's state;
+// - watchDisplay, displayShowsDrawing: the display's state;
 // - resolveGLProcs, runAboutWindow.
-// The rest of this header comes from posix/ as it is. app/ makes its windows, contexts and
-// input through GLFW; a backend without GLFW would also have to provide the part of GLFW's
-// API that app/ calls: glfwInit, glfwTerminate, glfwSetErrorCallback; glfwWindowHint,
-// glfwCreateWindow, glfwDestroyWindow, glfwSetWindowIcon, glfwSetWindowAttrib,
-// glfwGetWindowAttrib, glfwFocusWindow,
-// glfwSetWindowUserPointer / glfwGetWindowUserPointer, glfwWindowShouldClose /
-// glfwSetWindowShouldClose, glfwSetWindowSizeCallback; glfwMakeContextCurrent,
-// glfwSwapBuffers, glfwSwapInterval; glfwGetPrimaryMonitor, glfwGetMonitors,
-// glfwGetVideoMode, glfwSetMonitorCallback; glfwSetKeyCallback, glfwSetMouseButtonCallback,
-// glfwSetCursorPosCallback, glfwSetScrollCallback, glfwSetInputMode, glfwGetKey;
-// glfwPollEvents, glfwWaitEventsTimeout; glfwGetTime.
+// The rest of this header comes from posix/ and end.cpp as they are. app/ makes its windows,
+// contexts and input through GLFW 3.3's API (the calls it makes are those of app/*.cpp), so a
+// backend on another window library would provide that API's subset.
+//
+// Time: every call that takes `now` is handed the main loop's one reading of its clock for
+// the pass (seconds, GLFW's timer); the backends read no clock of their own for it.
 //
 // Promises, on every platform:
 // - showMessageBox: tells the user `text` under `caption` and returns once the
 //   user has seen it (Win32: an owner-less MessageBoxA; Linux: one line
 //   "<caption>: <text>" on standard error).
-// - exitProcess: ends the process through the C runtime's normal exit
-//   (exit handlers run) with `code`; never returns.
-// - fail: a fatal set-up failure. Shows `text` under `caption` as showMessageBox
+// - The ends (end.cpp), each with exit code 0 and none returning:
+//   fail: a fatal set-up failure. Shows `text` under `caption` as showMessageBox
 //   does (information icon), runs the shutdown last given to setFailureShutdown
-//   (none until then), then ends the process as exitProcess(0); never returns.
-//   One implementation for every platform (platform/fail.cpp).
+//   (none until then), then ends through the C runtime's exit (exit handlers run).
+//   failKeepingLibrary: a shader that does not build. Shows `log`, then `text`, both
+//   under "Debug", calls `release(object)`, then ends through exit without the shutdown.
+//   endByUser: a key or a button ends the run; exit, exit handlers run.
+//   endNow: ends at once without exit handlers (_Exit); safe in a signal handler.
 // - installRunExitHandlers: from then on, the ways the system ends a program
 //   end this process with code 0 (Linux: SIGTERM, SIGINT, SIGHUP and a lost display
-//   connection end it at once through _exit(0); Win32: nothing to install).
+//   connection end it at once through endNow; Win32: nothing to install).
 // - acquireSingleInstance: true when this process may run; false when the
 //   guard is already held by a live process of the same user, this process
 //   included (a second ask answers false). The guard is held until the process
@@ -74,26 +72,23 @@
 // - waitSeconds: blocks the calling thread for about `seconds` (returns at
 //   once for 0, less or NaN), as closely as the system's timer allows
 //   (Win32: a high-resolution waitable timer where there is one, else Sleep).
-// - keepDisplayPowerSettings / watchDisplay / displayShowsDrawing: whether the
-//   display shows what a run draws, so that a run draws nothing nobody can see,
-//   and never keeps the display from blanking or powering off. The window
-//   library's full-screen windows switch the system's blanking off while they
-//   exist (X11: the server's screen-saver timeout); keepDisplayPowerSettings,
-//   called before a run's full-screen windows are made, reads those settings and
-//   watchDisplay, called once they exist, puts them back (Win32: nothing to
-//   keep; a patch of ours to the window library keeps it from asking for the
-//   display). watchDisplay starts watching the display for `window` (the run's
-//   primary GLFW window). displayShowsDrawing is false while the display is off
-//   (Win32: the console display state from power-setting notifications is 0;
-//   dimmed still shows), the X server's own screen saver is active or DPMS has
-//   the display in standby, suspend or off, or `window` is fully obscured (X11).
-//   It is cheap to ask every frame: the server is asked at most every
-//   kDisplayPollSeconds, events are read as they come. Whether the window is
-//   mapped, visible or minimised is the window library's to tell.
+// - watchDisplay / displayShowsDrawing: whether the display shows what a run draws, so that a
+//   run draws nothing nobody can see. A run never keeps the display from blanking or powering
+//   off: the window library's full-screen windows would switch the system's blanking off while
+//   they exist, and each backend keeps them from doing so (Win32: a patch of ours to the window
+//   library; X11: display_state.cpp). watchDisplay starts watching the display for `window`
+//   (the run's primary GLFW window). displayShowsDrawing is false while the display is off
+//   (Win32: the console display state from power-setting notifications is 0; dimmed still
+//   shows), the X server's own screen saver is active or DPMS has the display in standby,
+//   suspend or off, or `window` is fully obscured (X11). It is cheap to ask every frame: the
+//   server is asked at most every kDisplayPollSeconds, events are read as they come. Whether
+//   the window is mapped, visible or minimised is the window library's to tell.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/about_description.h"
 
 struct GLFWwindow;
 
@@ -107,11 +102,14 @@ enum class MessageIcon { Information, Warning };
 
 void showMessageBox(const char* text, const char* caption, MessageIcon icon);
 
-[[noreturn]] void exitProcess(int code);
-
+// The ends of the process (platform/end.cpp), each with exit code 0.
 // The program registers the one step to run before a failure ends the process.
 void setFailureShutdown(void (*shutdown)());
 [[noreturn]] void fail(const char* text, const char* caption);
+[[noreturn]] void failKeepingLibrary(const char* log, const char* text,
+                                     void (*release)(unsigned object), unsigned object);
+[[noreturn]] void endByUser();
+[[noreturn]] void endNow();
 
 void installRunExitHandlers();
 
@@ -136,7 +134,7 @@ constexpr int versionNumberFromGetVersion(std::uint32_t getVersionResult) {
 bool hostWindowClientSize(NativeWindow window, int* width, int* height);
 
 // False when the host window is disabled or no longer exists.
-bool isHostWindowEnabled(NativeWindow window);
+bool isHostWindowEnabled(NativeWindow window, double now);
 
 // The window to adopt for drawing inside `host`, at 0, 0 with the host's
 // client size; 0 when `host` names no window or the window cannot be made.
@@ -144,56 +142,10 @@ NativeWindow openPreviewWindow(NativeWindow host);
 
 // Resizes `preview` to the host's client size when the two differ; the new
 // size then reaches the drawing through the window-size callback.
-void fitPreviewWindow(NativeWindow preview, NativeWindow host);
+void fitPreviewWindow(NativeWindow preview, NativeWindow host, double now);
 
 using GLProc = void (*)();
 void resolveGLProcs(const char* const* names, GLProc* procs, std::size_t count);
-
-// What the About window is, as data: its texts, layout, fonts and colours, the logo, the
-// button's address and the rule that places it on the screen. about/ fills it in; the Win32
-// backend turns it into a window, the X11 backend prints the lines of `lines`.
-struct AboutColour {
-    unsigned char red;
-    unsigned char green;
-    unsigned char blue;
-};
-
-struct AboutFont {
-    int height;  // logical units, as the font mapper takes them
-    int width;   // average character width; 0 lets the mapper choose
-    int weight;  // 400 normal, 700 bold
-    bool underlined;
-    const char* face;
-};
-
-enum class AboutControlKind { Static, Button };
-
-struct AboutControl {
-    AboutControlKind kind;
-    const char* text;
-    int x, y, width, height;  // in the window's client area
-    int id;
-    bool tabStop;
-    bool heading;  // the heading's font and colour; otherwise the text's
-};
-
-struct AboutWindowDescription {
-    const char* className;
-    const char* title;
-    int width, height;  // outer size, frame included
-    AboutColour background, headingColour, textColour;
-    AboutFont textFont, headingFont;
-    unsigned short logoBitmapId;  // bitmap resource of this executable
-    int logoX, logoY;
-    unsigned short iconId;        // the class icon: this icon resource of user32.dll
-    const AboutControl* controls; // created in this order
-    std::size_t controlCount;
-    int openCommand;              // the WM_COMMAND wParam that opens `url`
-    const char* url;
-    // Where the window starts along one screen axis of `screenExtent` pixels.
-    int (*origin)(int screenExtent, int windowExtent);
-    const char* lines;            // lines separated by "\r\n", for a backend without a window
-};
 
 // `moduleInstance` and `showCode` are WinMain's arguments (ignored on Linux).
 void runAboutWindow(void* moduleInstance, int showCode, const AboutWindowDescription& about);
@@ -204,8 +156,7 @@ void waitSeconds(double seconds);
 // longest a paused run waits before looking again.
 constexpr double kDisplayPollSeconds = 0.25;
 
-void keepDisplayPowerSettings();
 void watchDisplay(GLFWwindow* window);
-bool displayShowsDrawing();
+bool displayShowsDrawing(double now);
 
 }  // namespace platform

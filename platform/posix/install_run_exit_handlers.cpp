@@ -2,11 +2,9 @@
 // hang-up signal ends the process at once with code 0, and so does a lost connection to the
 // display server (the display backend's part).
 //
-// The signal handler only calls _exit, which is async-signal-safe; nothing else runs in it.
-// Exit handlers are skipped on purpose: they could touch the display connection or the GL
-// driver, which may be mid-call in the interrupted thread.
+// The signal handler only calls platform::endNow, which is async-signal-safe; nothing else
+// runs in it.
 #include <signal.h>
-#include <unistd.h>
 
 #include <initializer_list>
 
@@ -16,7 +14,7 @@
 namespace {
 
 void onEndSignal(int /*signal*/) {
-    _exit(0);
+    platform::endNow();
 }
 
 }  // namespace

@@ -53,8 +53,6 @@ LRESULT CALLBACK displayStateProc(HWND window, UINT message, WPARAM wParam, LPAR
 
 namespace platform {
 
-void keepDisplayPowerSettings() {}
-
 void watchDisplay(GLFWwindow* /*window*/) {
     if (gDisplay.window != nullptr) {
         return;
@@ -80,7 +78,7 @@ void watchDisplay(GLFWwindow* /*window*/) {
                                      DEVICE_NOTIFY_WINDOW_HANDLE);
 }
 
-bool displayShowsDrawing() {
+bool displayShowsDrawing(double /*now*/) {
     return gDisplay.state != kDisplayOff;
 }
 

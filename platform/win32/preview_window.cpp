@@ -45,7 +45,7 @@ bool hostWindowClientSize(NativeWindow window, int* width, int* height) {
 }
 
 // IsWindowEnabled also gives zero for a window that no longer exists.
-bool isHostWindowEnabled(NativeWindow window) {
+bool isHostWindowEnabled(NativeWindow window, double /*now*/) {
     return IsWindowEnabled(asHwnd(window)) != 0;
 }
 
@@ -72,7 +72,7 @@ NativeWindow openPreviewWindow(NativeWindow host) {
     return reinterpret_cast<NativeWindow>(child);
 }
 
-void fitPreviewWindow(NativeWindow preview, NativeWindow host) {
+void fitPreviewWindow(NativeWindow preview, NativeWindow host, double /*now*/) {
     int hostWidth = 0;
     int hostHeight = 0;
     int width = 0;

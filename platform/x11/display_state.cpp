@@ -1,11 +1,14 @@
 // The display's state on X11: whether what a run draws can be seen, and the server's own
 // screen saver left as the user set it.
 //
-// GLFW switches the server's screen saver off (timeout 0) while a full-screen window holds
-// its monitor and puts it back only when that window is destroyed, which a run that ends on
-// a key never does; so a run would keep the display from blanking while it lasts and for
-// good after it. keepDisplayPowerSettings reads the settings before the full-screen windows
-// are made and watchDisplay puts them back at once.
+// GLFW switches the server's screen saver off (timeout 0) whenever a full-screen window takes
+// its monitor, and sets back what it found then only when the window lets the monitor go: a
+// run that ends any other way (a key, a signal, a shader that does not build, a lost display)
+// would leave the display unable to blank for the rest of the session, and a user's `xset s`
+// during a run would be undone. So GLFW's calls never reach the server: this program defines
+// XSetScreenSaver itself, the dynamic linker binds GLFW's call to the program's definition
+// (the executable comes first in the symbol lookup), and that changes nothing. Nothing else in
+// the program sets the screen saver; the settings stay the user's whatever ends the run.
 //
 // The run's drawing cannot be seen while the server's screen saver is active (the
 // MIT-SCREEN-SAVER extension's state), while DPMS has the monitor in standby, suspend or
@@ -19,7 +22,6 @@
 
 
 #include "platform/platform.h"
-#include "platform/posix/monotonic_clock.h"
 #include "platform/x11/x_errors.h"
 
 #define GLFW_EXPOSE_NATIVE_X11
@@ -27,14 +29,6 @@
 #include <GLFW/glfw3native.h>
 
 namespace {
-
-struct SaverSettings {
-    bool known = false;
-    int timeout = 0;
-    int interval = 0;
-    int preferBlanking = 0;
-    int allowExposures = 0;
-};
 
 struct DisplayWatch {
     Display* display = nullptr;  // our own connection; opened by watchDisplay, never closed
@@ -44,7 +38,6 @@ struct DisplayWatch {
     bool obscured = false;
     bool blanked = false;  // the server's screen saver or DPMS, as last asked
     double lastPoll = -1.0;
-    SaverSettings kept;
 };
 
 DisplayWatch gDisplay;
@@ -72,25 +65,7 @@ bool serverBlanked(Display* display) {
 
 namespace platform {
 
-void keepDisplayPowerSettings() {
-    Display* display = glfwGetX11Display();
-    if (display == nullptr) {
-        return;
-    }
-    SaverSettings& kept = gDisplay.kept;
-    XGetScreenSaver(display, &kept.timeout, &kept.interval, &kept.preferBlanking,
-                    &kept.allowExposures);
-    kept.known = true;
-}
-
 void watchDisplay(GLFWwindow* window) {
-    Display* glfwDisplay = glfwGetX11Display();
-    if (glfwDisplay != nullptr && gDisplay.kept.known) {
-        const SaverSettings& kept = gDisplay.kept;
-        XSetScreenSaver(glfwDisplay, kept.timeout, kept.interval, kept.preferBlanking,
-                        kept.allowExposures);
-        XFlush(glfwDisplay);
-    }
     if (gDisplay.display == nullptr) {
         gDisplay.display = XOpenDisplay(nullptr);
         if (gDisplay.display == nullptr) {
@@ -113,7 +88,7 @@ void watchDisplay(GLFWwindow* window) {
     }
 }
 
-bool displayShowsDrawing() {
+bool displayShowsDrawing(double now) {
     Display* display = gDisplay.display;
     if (display == nullptr) {
         return true;
@@ -125,12 +100,19 @@ bool displayShowsDrawing() {
             gDisplay.obscured = event.xvisibility.state == VisibilityFullyObscured;
         }
     }
-    const double time = platform::posix::monotonicSeconds();
-    if (gDisplay.lastPoll < 0 || time - gDisplay.lastPoll >= kDisplayPollSeconds) {
-        gDisplay.lastPoll = time;
+    if (gDisplay.lastPoll < 0 || now - gDisplay.lastPoll >= kDisplayPollSeconds) {
+        gDisplay.lastPoll = now;
         gDisplay.blanked = serverBlanked(display);
     }
     return !gDisplay.blanked && !gDisplay.obscured;
 }
 
 }  // namespace platform
+
+// The one definition of XSetScreenSaver in the program (see the top of this file): asked by
+// GLFW to switch the server's screen saver off or back, it leaves the user's settings alone.
+// Xlib's own returns 1 whatever happens.
+extern "C" int XSetScreenSaver(Display* /*display*/, int /*timeout*/, int /*interval*/,
+                               int /*preferBlanking*/, int /*allowExposures*/) {
+    return 1;
+}

@@ -15,8 +15,8 @@
 #include <cstdint>
 
 #include "platform/glfw_adopt.h"
+#include "platform/message_texts.h"
 #include "platform/platform.h"
-#include "platform/posix/monotonic_clock.h"
 #include "platform/x11/x_errors.h"
 
 #define GLFW_EXPOSE_NATIVE_X11
@@ -27,8 +27,6 @@ namespace {
 // How often the existence check asks the server, besides the events.
 constexpr double kCheckInterval = 0.25;
 
-constexpr const char* kWindowTitle = "Velmorant";
-
 struct HostWatch {
     Display* display = nullptr;  // our own connection; opened on first use, never closed
     bool openFailed = false;
@@ -37,7 +35,7 @@ struct HostWatch {
     int childWidth = 0;
     int childHeight = 0;
     bool gone = false;
-    double lastCheck = 0;
+    double lastCheck = -1;  // the loop's time of the last existence check; -1 before one
 };
 
 HostWatch gWatch;
@@ -88,7 +86,6 @@ bool watch(Window host) {
     gWatch.host = host;
     gWatch.child = 0;
     gWatch.gone = error != Success;
-    gWatch.lastCheck = platform::posix::monotonicSeconds();
     return !gWatch.gone;
 }
 
@@ -107,9 +104,9 @@ void resizeChild(int width, int height) {
     gWatch.childHeight = height;
 }
 
-// Reads the events that arrived for the host, then, at most every kCheckInterval, asks
-// the server whether it still exists. Returns whether it does.
-bool refresh() {
+// Reads the events that arrived for the host, then, at most every kCheckInterval of the
+// loop's time `now`, asks the server whether it still exists. Returns whether it does.
+bool refresh(double now) {
     Display* display = gWatch.display;
     int width = 0;
     int height = 0;
@@ -125,8 +122,7 @@ bool refresh() {
             sized = true;
         }
     }
-    const double now = platform::posix::monotonicSeconds();
-    if (!gWatch.gone && now - gWatch.lastCheck >= kCheckInterval) {
+    if (!gWatch.gone && (gWatch.lastCheck < 0 || now - gWatch.lastCheck >= kCheckInterval)) {
         gWatch.lastCheck = now;
         gWatch.gone = !querySize(display, gWatch.host, &width, &height);
         sized = !gWatch.gone;
@@ -187,23 +183,23 @@ bool hostWindowClientSize(NativeWindow window, int* width, int* height) {
     return querySize(display, host, width, height);
 }
 
-bool isHostWindowEnabled(NativeWindow window) {
+bool isHostWindowEnabled(NativeWindow window, double now) {
     Window host = 0;
     if (!toWindow(window, &host) || !watch(host)) {
         return false;
     }
     x11::installErrorHandler();  // in case a library replaced it since the last frame
-    return refresh();
+    return refresh(now);
 }
 
 NativeWindow openPreviewWindow(NativeWindow host) {
     return host;
 }
 
-void fitPreviewWindow(NativeWindow /*preview*/, NativeWindow host) {
+void fitPreviewWindow(NativeWindow /*preview*/, NativeWindow host, double now) {
     Window hostWindow = 0;
     if (toWindow(host, &hostWindow) && watch(hostWindow)) {
-        refresh();
+        refresh(now);
     }
 }
 
@@ -222,7 +218,7 @@ extern "C" GLFWwindow* glfwAdoptNativeWindow(void* hostHandle, GLFWwindow* share
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
     glfwWindowHint(GLFW_FOCUS_ON_SHOW, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(width, height, kWindowTitle, nullptr, share);
+    GLFWwindow* window = glfwCreateWindow(width, height, messages::kWindowTitle, nullptr, share);
     glfwWindowHint(GLFW_VISIBLE, GLFW_TRUE);
     glfwWindowHint(GLFW_DECORATED, GLFW_TRUE);
     glfwWindowHint(GLFW_FOCUS_ON_SHOW, GLFW_TRUE);

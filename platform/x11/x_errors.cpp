@@ -3,9 +3,9 @@
 // report BadWindow, BadDrawable or GLXBadWindow on GLFW's connection).
 #include "platform/x11/x_errors.h"
 
-#include <unistd.h>
-
 #include <cstdio>
+
+#include "platform/platform.h"
 
 namespace platform::x11 {
 namespace {
@@ -25,10 +25,10 @@ int onXError(Display* display, XErrorEvent* event) {
         return 0;
     }
     if (gHostGone != nullptr && gHostGone()) {
-        // _exit, not exit: exit handlers of the GL driver could talk to the server about
-        // the window that is gone and land back here while the first error is handled.
+        // Not exit: exit handlers of the GL driver could talk to the server about the window
+        // that is gone and land back here while the first error is handled.
         std::fflush(nullptr);
-        _exit(0);
+        platform::endNow();
     }
     return gPrevious != nullptr ? gPrevious(display, event) : 0;
 }

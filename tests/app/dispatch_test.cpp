@@ -60,7 +60,7 @@ TEST_P(DispatchLaunch, GuardsAndHandsOver) {
     seen.guardResult = c.guardResult;
     int moduleInstance = 0;
 
-    EXPECT_EQ(dispatchLaunch(c.commandLine, &moduleInstance, 5, kFakes), 0);
+    EXPECT_EQ(dispatchLaunch(launchFromCommandLine(c.commandLine, &moduleInstance, 5), kFakes), 0);
 
     EXPECT_EQ(seen.guardCalls, c.guardCalled ? 1 : 0);
     EXPECT_EQ(seen.aboutCalls, c.aboutRuns ? 1 : 0);
@@ -98,14 +98,42 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{"/p 1 /c",  true,        false,  true,   false,  M::Configure,    0}));
 // clang-format on
 
+// A launch parsed elsewhere (the Linux options) says itself whether it is guarded: a daemon's
+// preview window and -root are not, whatever their mode.
+TEST(DispatchLaunch, TheLaunchDecidesTheGuard) {
+    struct Case {
+        LaunchMode mode;
+        bool guarded;
+        bool guardResult;
+        int guardCalls;
+        int runs;
+    };
+    const Case cases[] = {
+        {LaunchMode::Preview, false, false, 0, 1},
+        {LaunchMode::FullScreen, false, false, 0, 1},
+        {LaunchMode::FullScreen, true, false, 1, 0},
+        {LaunchMode::Unspecified, true, true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        seen = Seen{};
+        seen.guardResult = c.guardResult;
+        Launch launch;
+        launch.options = LaunchOptions{c.mode, 99};
+        launch.guarded = c.guarded;
+        EXPECT_EQ(dispatchLaunch(launch, kFakes), 0);
+        EXPECT_EQ(seen.guardCalls, c.guardCalls) << static_cast<int>(c.mode) << c.guarded;
+        EXPECT_EQ(seen.screensaverCalls, c.runs) << static_cast<int>(c.mode) << c.guarded;
+    }
+}
+
 TEST(DispatchLaunchOptions, OneObjectForTheProcess) {
     const LaunchHandoffs none{nullptr, nullptr, nullptr};
-    EXPECT_EQ(dispatchLaunch("/p 7", nullptr, 0, none), 0);
+    EXPECT_EQ(dispatchLaunch(launchFromCommandLine("/p 7", nullptr, 0), none), 0);
     LaunchOptions* first = launchOptions();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->hostWindow, 7);
 
-    EXPECT_EQ(dispatchLaunch("/c", nullptr, 0, none), 0);
+    EXPECT_EQ(dispatchLaunch(launchFromCommandLine("/c", nullptr, 0), none), 0);
     EXPECT_EQ(launchOptions(), first);
     EXPECT_EQ(first->mode, LaunchMode::Configure);
 }

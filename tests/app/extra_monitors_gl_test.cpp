@@ -33,7 +33,7 @@ TEST(ExtraMonitorsOnTwoMonitors, OpenDrawPaceOnceAndCloseOnDisconnect) {
     const std::unique_ptr<ExtraMonitors> extras = openExtraMonitors(app.window);
     glfw_spy::recording = false;
     ASSERT_NE(extras, nullptr);
-    ASSERT_EQ(extras->openCount(), 1u);
+    ASSERT_EQ(extras->windows.size(), 1u);
     ExtraMonitorWindow& extra = *extras->windows[0];
 
     // Full screen on the other monitor at its mode, drawing at that size.
@@ -68,7 +68,7 @@ TEST(ExtraMonitorsOnTwoMonitors, OpenDrawPaceOnceAndCloseOnDisconnect) {
     // window drew (here in a fade), then hands the context back.
     calls().clear();
     glfw_spy::recording = true;
-    extras->drawFrame(FlightTimes{1.0f, 3001.0f, 0.75f}, 0.0, true);
+    extras->drawFrame(FlightTimes{1.0f, 3001.0f, 0.75f}, 0.0, true, 1.0);
     glfw_spy::recording = false;
     EXPECT_EQ(calls(), std::vector<std::string>({"swap"}));
     EXPECT_EQ(glfwGetCurrentContext(), app.window);
@@ -94,7 +94,7 @@ TEST(ExtraMonitorsOnTwoMonitors, OpenDrawPaceOnceAndCloseOnDisconnect) {
     // A close request on the extra window reaches the primary's close flag, which the loop
     // reads.
     glfwSetWindowShouldClose(extra.window, GLFW_TRUE);
-    extras->drawFrame(FlightTimes{1.5f}, 0.0, true);
+    extras->drawFrame(FlightTimes{1.5f}, 0.0, true, 1.5);
     EXPECT_EQ(glfwWindowShouldClose(app.window), GLFW_TRUE);
     glfwSetWindowShouldClose(app.window, GLFW_FALSE);
 
@@ -102,9 +102,9 @@ TEST(ExtraMonitorsOnTwoMonitors, OpenDrawPaceOnceAndCloseOnDisconnect) {
     extras->monitorDisconnected(other);
     calls().clear();
     glfw_spy::recording = true;
-    extras->drawFrame(FlightTimes{2.0f}, 0.0, true);
+    extras->drawFrame(FlightTimes{2.0f}, 0.0, true, 2.0);
     glfw_spy::recording = false;
-    EXPECT_EQ(extras->openCount(), 0u);
+    EXPECT_EQ(extras->windows.size(), 0u);
     EXPECT_TRUE(calls().empty());
     EXPECT_EQ(glfwGetCurrentContext(), app.window);
 }

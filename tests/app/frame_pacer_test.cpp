@@ -4,17 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 
 namespace {
-
-using Clock = FramePacer::Clock;
-using Seconds = std::chrono::duration<double>;
-
-Clock::duration seconds(double s) {
-    return std::chrono::duration_cast<Clock::duration>(Seconds(s));
-}
 
 struct Loop {
     int reportedHz;        // the monitor's mode as the pacer sees it
@@ -31,10 +23,10 @@ struct Outcome {
     int framesWithWait = 0;
 };
 
-// Runs `frames` iterations of render, swap, pace on a simulated clock.
+// Runs `frames` iterations of render, swap, pace on a simulated clock (the loop paces at the
+// start of each pass, which comes right after the previous pass's swap).
 Outcome run(const Loop& loop, int frames) {
     FramePacer pacer(loop.reportedHz);
-    const Clock::time_point start{};
     double now = 0;
     Outcome outcome;
     for (int i = 0; i < frames; ++i) {
@@ -43,13 +35,13 @@ Outcome run(const Loop& loop, int frames) {
             const double vblank = 1.0 / loop.vsyncHz;
             now = std::ceil(now / vblank - 1e-9) * vblank + (i % 2 == 1 ? loop.jitterSeconds : 0);
         }
-        const Clock::duration wait = pacer.waitAfterSwap(start + seconds(now));
-        EXPECT_GE(wait.count(), 0);
+        const double wait = pacer.waitBeforeFrame(now);
+        EXPECT_GE(wait, 0);
         EXPECT_LE(wait, pacer.period);
-        if (wait > Clock::duration::zero()) {
+        if (wait > 0) {
             ++outcome.framesWithWait;
-            outcome.waitedSeconds += Seconds(wait).count();
-            now += Seconds(wait).count() + loop.overrunSeconds;
+            outcome.waitedSeconds += wait;
+            now += wait + loop.overrunSeconds;
             if (loop.tickSeconds > 0) {
                 now = std::ceil(now / loop.tickSeconds) * loop.tickSeconds;
             }
@@ -111,8 +103,7 @@ TEST(FramePacer, NeverWaitsWhenVerticalSyncPacesTheSwaps) {
 
 TEST(FramePacer, WaitsOutTheRestOfThePeriodAfterAnEarlySwap) {
     FramePacer pacer(50);  // 20 ms
-    const Clock::time_point t0{};
-    const Clock::duration ms = std::chrono::milliseconds(1);
+    const double ms = 0.001;
     struct Step {
         int swapMs;    // when the swap returns
         int waitMs;    // the wait the pacer asks for
@@ -128,7 +119,7 @@ TEST(FramePacer, WaitsOutTheRestOfThePeriodAfterAnEarlySwap) {
         {100, 20, "before the due time (the timer woke early): at most a period"},
     };
     for (const Step& step : steps) {
-        EXPECT_EQ(pacer.waitAfterSwap(t0 + step.swapMs * ms), step.waitMs * ms) << step.what;
+        EXPECT_NEAR(pacer.waitBeforeFrame(step.swapMs * ms), step.waitMs * ms, 1e-9) << step.what;
     }
 }
 
@@ -141,6 +132,6 @@ TEST(FramePacer, RefreshRatesOutsideTheSaneRangeMean60Hz) {
                           {75, 75}, {1000, 1000}, {1001, 60}, {2147483647, 60}};
     for (const Case& c : cases) {
         const FramePacer pacer(c.reportedHz);
-        EXPECT_NEAR(Seconds(pacer.period).count(), 1.0 / c.expectedHz, 1e-9) << c.reportedHz;
+        EXPECT_NEAR(pacer.period, 1.0 / c.expectedHz, 1e-9) << c.reportedHz;
     }
 }

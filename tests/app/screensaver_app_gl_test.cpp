@@ -207,7 +207,16 @@ int fakeWindowShouldClose(GLFWwindow* /*window*/) {
     return closeChecks == schedule.closeAt || closeChecks >= kFrameLimit ? 1 : 0;
 }
 
-bool fakeDrawingSeen(GLFWwindow* /*window*/) {
+// Every check of a pass is handed the time the pass read from the clock, its only reading.
+int staleTimes = 0;
+void expectPassTime(double now) {
+    if (now != glfw_spy::lastTime) {
+        ++staleTimes;
+    }
+}
+
+bool fakeDrawingSeen(GLFWwindow* /*window*/, double now) {
+    expectPassTime(now);
     ++seenChecks;
     return seenChecks < schedule.hiddenFrom || seenChecks > schedule.hiddenUntil;
 }
@@ -218,7 +227,8 @@ int fakeWindowFocused(GLFWwindow* /*window*/) {
     return schedule.focusLostAt == 0 || focusChecks < schedule.focusLostAt ? 1 : 0;
 }
 
-bool fakeIsHostWindowEnabled(platform::NativeWindow window) {
+bool fakeIsHostWindowEnabled(platform::NativeWindow window, double now) {
+    expectPassTime(now);
     note("host " + std::to_string(window));
     ++hostChecks;
     return hostChecks != schedule.hostDisabledAt && hostChecks < kFrameLimit;
@@ -266,7 +276,6 @@ TEST(MainLoopOnX, EachExitEndsTheLoopAfterTheFrameInWhichItIsSeen) {
     LaunchOptions options{LaunchMode::FullScreen, 4321};
     ScreensaverApp app(&options);
     ASSERT_NE(app.window, nullptr);
-    screensaverApp = &app;
     const RunHooks hooks = scheduledInputs();
     installGlSpies();
 
@@ -275,18 +284,20 @@ TEST(MainLoopOnX, EachExitEndsTheLoopAfterTheFrameInWhichItIsSeen) {
         options.mode = c.mode;
         schedule = c.schedule;
         screenMetrics.set(32, 18);  // small frames keep software GL quick
-        keyChecks = closeChecks = hostChecks = focusChecks = seenChecks = 0;
+        keyChecks = closeChecks = hostChecks = focusChecks = seenChecks = staleTimes = 0;
         calls().clear();
-        ScreensaverRun run(hooks);
+        ScreensaverRun run(hooks, false);
         glfw_spy::recording = true;
-        runMainLoop(run);
+        runMainLoop(run, app);
         glfw_spy::recording = false;
 
-        // Per frame: draw, present, poll, then the exit tests in their order. Escape (full
-        // screen only) and the close flag end the loop after the frame's remaining checks;
-        // the focus (full screen only) or the host check (preview only) last.
+        // Per frame: one reading of the clock, draw, present, poll, then the exit tests in
+        // their order. Escape (full screen only) and the close flag end the loop after the
+        // frame's remaining checks; the focus (full screen only) or the host check (preview
+        // only) last.
         std::vector<std::string> expected;
         for (int round = 1; round <= c.frames; ++round) {
+            expected.push_back("time");
             if (round >= c.schedule.hiddenFrom && round <= c.schedule.hiddenUntil) {
                 expected.push_back("wait 0.25");
             } else {
@@ -305,20 +316,19 @@ TEST(MainLoopOnX, EachExitEndsTheLoopAfterTheFrameInWhichItIsSeen) {
             }
         }
         EXPECT_EQ(calls(), expected);
+        EXPECT_EQ(staleTimes, 0) << "a check was handed another time than its pass's";
     }
 
     glapi::glCullFace = realCullFace;
     glapi::glFrontFace = realFrontFace;
     glapi::glDisable = realDisable;
     glapi::glDrawElements = realDrawElements;
-    screensaverApp = nullptr;
 }
 
 TEST(MainLoopOnX, AFullScreenRunEndsOnceTheFocusHasBeenGoneForTheGracePeriod) {
     LaunchOptions options{LaunchMode::FullScreen, 4321};
     ScreensaverApp app(&options);
     ASSERT_NE(app.window, nullptr);
-    screensaverApp = &app;
     const RunHooks hooks = scheduledInputs();
     screenMetrics.set(32, 18);
     kFrameLimit = 1000;
@@ -330,9 +340,9 @@ TEST(MainLoopOnX, AFullScreenRunEndsOnceTheFocusHasBeenGoneForTheGracePeriod) {
         // A preview never asks the focus; its host ends it here instead.
         schedule.hostDisabledAt = mode == LaunchMode::Preview ? 40 : 0;
         keyChecks = closeChecks = hostChecks = focusChecks = seenChecks = 0;
-        ScreensaverRun run(hooks);
+        ScreensaverRun run(hooks, false);
         const double start = glfwGetTime();
-        runMainLoop(run);
+        runMainLoop(run, app);
         const double elapsed = glfwGetTime() - start;
         if (mode == LaunchMode::FullScreen) {
             EXPECT_GE(elapsed, FocusWatch::kGraceSeconds);
@@ -344,7 +354,6 @@ TEST(MainLoopOnX, AFullScreenRunEndsOnceTheFocusHasBeenGoneForTheGracePeriod) {
         }
     }
     kFrameLimit = 8;
-    screensaverApp = nullptr;
 }
 
 TEST(WindowsVersionNumber, DecodesMajorFromTheLowByteAndMinorFromTheNext) {

@@ -14,10 +14,12 @@ struct X11Case {
     std::vector<const char*> args;
     const char* environment;  // XSCREENSAVER_WINDOW, null when unset
     X11Action action;
-    bool direct;
-    LaunchMode mode;                    // when direct
-    platform::NativeWindow hostWindow;  // when direct
-    const char* commandLine;            // when Run and not direct
+    // The launch comes from an X11 option or the environment (never guarded); otherwise
+    // from the text parse of `commandLine`, guarded as its mode says.
+    bool byOption;
+    LaunchMode mode;                    // when byOption
+    platform::NativeWindow hostWindow;  // when byOption
+    const char* commandLine;            // when Run and not byOption
     const char* error;                  // a part of the UsageError text
     bool fps = false;                   // when Run
 };
@@ -106,13 +108,16 @@ TEST_P(X11CommandLine, Parses) {
     if (c.action != X11Action::Run) {
         return;
     }
-    EXPECT_EQ(launch.direct, c.direct);
-    EXPECT_EQ(launch.fps, c.fps);
-    if (c.direct) {
-        EXPECT_EQ(launch.options.mode, c.mode);
-        EXPECT_EQ(launch.options.hostWindow, c.hostWindow);
+    EXPECT_EQ(launch.launch.reportFps, c.fps);
+    if (c.byOption) {
+        EXPECT_FALSE(launch.launch.guarded);
+        EXPECT_EQ(launch.launch.options.mode, c.mode);
+        EXPECT_EQ(launch.launch.options.hostWindow, c.hostWindow);
     } else {
-        EXPECT_EQ(launch.commandLine, c.commandLine);
+        const LaunchOptions parsed = parseCommandLine(c.commandLine);
+        EXPECT_EQ(launch.launch.guarded, isGuardedMode(parsed.mode));
+        EXPECT_EQ(launch.launch.options.mode, parsed.mode);
+        EXPECT_EQ(launch.launch.options.hostWindow, parsed.hostWindow);
     }
 }
 

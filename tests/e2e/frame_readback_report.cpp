@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/velmorant_main.h"
+#include "app/x11_command_line.h"
 #include "gfx/gl_api.h"
 
 namespace {
@@ -71,5 +72,7 @@ void reportFrame(unsigned long frameNumber) {
 int main(int argc, char** argv) {
     RunHooks hooks;
     hooks.frameDrawn = reportFrame;
-    return velmorantMain(EntryArgs::fromArguments(argc, argv), hooks);
+    int exitCode = 0;
+    const std::optional<Launch> launch = launchFromArguments(argc, argv, &exitCode);
+    return launch ? velmorantMain(*launch, hooks) : exitCode;
 }

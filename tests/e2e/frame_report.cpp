@@ -3,9 +3,12 @@
 #include "tests/e2e/frame_report.h"
 
 #include "app/velmorant_main.h"
+#include "app/x11_command_line.h"
 
 int main(int argc, char** argv) {
     RunHooks hooks;
     hooks.pacing.framePaced = reportFrame;
-    return velmorantMain(EntryArgs::fromArguments(argc, argv), hooks);
+    int exitCode = 0;
+    const std::optional<Launch> launch = launchFromArguments(argc, argv, &exitCode);
+    return launch ? velmorantMain(*launch, hooks) : exitCode;
 }

@@ -10,6 +10,7 @@
 namespace glfw_spy {
 
 bool recording = false;
+double lastTime = 0.0;
 
 std::vector<std::string>& calls() {
     static std::vector<std::string> log;
@@ -76,6 +77,13 @@ void glfwWaitEventsTimeout(double timeout) {
     if (real != nullptr) {
         real(timeout);
     }
+}
+
+double glfwGetTime(void) {
+    record("time");
+    static const auto real = next<double (*)()>("glfwGetTime");
+    glfw_spy::lastTime = real != nullptr ? real() : 0.0;
+    return glfw_spy::lastTime;
 }
 
 void glfwPollEvents(void) {

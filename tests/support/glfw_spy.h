@@ -8,6 +8,7 @@
 //   glfwSwapInterval   recorded as "swapInterval <interval>"
 //   glfwSwapBuffers    recorded as "swap"
 //   glfwPollEvents     recorded as "poll"
+//   glfwGetTime        recorded as "time"; its answer is kept in lastTime
 #pragma once
 
 #include <string>
@@ -18,5 +19,6 @@ namespace glfw_spy {
 // The calls recorded since the last clear, in order; recording is on while `recording` is.
 std::vector<std::string>& calls();
 extern bool recording;
+extern double lastTime;
 
 }  // namespace glfw_spy

@@ -37,5 +37,5 @@ void takeWindowClasses(HINSTANCE instance) {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPSTR commandLine,
                    int showCode) {
     takeWindowClasses(instance);
-    return velmorantMain(EntryArgs::fromCommandLine(commandLine, instance, showCode), RunHooks{});
+    return velmorantMain(launchFromCommandLine(commandLine, instance, showCode), RunHooks{});
 }

@@ -49,5 +49,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPSTR com
                    int showCode) {
     RunHooks hooks;
     hooks.frameDrawn = readBack;
-    return velmorantMain(EntryArgs::fromCommandLine(commandLine, instance, showCode), hooks);
+    return velmorantMain(launchFromCommandLine(commandLine, instance, showCode), hooks);
 }

@@ -216,5 +216,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPSTR com
             CloseHandle(CreateThread(nullptr, 0, playDisplayStates, nullptr, 0, nullptr));
         }
     }
-    return velmorantMain(EntryArgs::fromCommandLine(commandLine, instance, showCode), hooks);
+    return velmorantMain(launchFromCommandLine(commandLine, instance, showCode), hooks);
 }
