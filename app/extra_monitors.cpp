@@ -96,6 +96,15 @@ void ExtraMonitors::monitorDisconnected(GLFWmonitor* monitor) {
     }
 }
 
+bool ExtraMonitors::updateSeen(bool (*drawingSeen)(GLFWwindow* window, double now), double now) {
+    bool any = false;
+    for (const auto& extra : windows) {
+        extra->seen = drawingSeen(extra->window, now);
+        any = any || extra->seen;
+    }
+    return any;
+}
+
 void ExtraMonitors::drawFrame(const FlightTimes& times, double periodSeconds,
                               bool adaptiveScale, double now) {
     for (auto it = windows.begin(); it != windows.end();) {
@@ -110,6 +119,9 @@ void ExtraMonitors::drawFrame(const FlightTimes& times, double periodSeconds,
         if (glfwWindowShouldClose(extra->window) != 0) {
             // A close request on any of the run's windows ends the run, as on the primary.
             glfwSetWindowShouldClose(primaryWindow, GLFW_TRUE);
+        }
+        if (!extra->seen) {
+            continue;
         }
         glfwMakeContextCurrent(extra->window);
         extra->scale.drawFrame(*extra->scene, times, periodSeconds, adaptiveScale, now);

@@ -27,6 +27,7 @@ struct ExtraMonitorWindow {
     ScreenMetrics metrics;  // kept current by the window's size callback
     std::unique_ptr<OceanScene> scene;
     WindowScale scale;  // this window's own render scale
+    bool seen = true;   // whether anybody can see it this pass (ExtraMonitors::updateSeen)
 };
 
 struct ExtraMonitors {
@@ -42,9 +43,13 @@ struct ExtraMonitors {
     ExtraMonitors(const ExtraMonitors&) = delete;
     ExtraMonitors& operator=(const ExtraMonitors&) = delete;
 
+    // Asks `drawingSeen` for each window whether anybody can see it at `now`; true when any
+    // window can be seen.
+    bool updateSeen(bool (*drawingSeen)(GLFWwindow* window, double now), double now);
+
     // Closes the windows of disconnected monitors, then draws one frame for `times` (those the
-    // primary window drew this frame) on each remaining window, at that window's render scale,
-    // and presents it. A close request on one of them is passed on to the primary window,
+    // primary window drew this frame) on each remaining window that can be seen (as the last
+    // updateSeen found), at that window's render scale, and presents it. A close request on one of them is passed on to the primary window,
     // whose close flag ends the loop. The primary window's context is current again on return.
     // `periodSeconds`, `adaptiveScale` and `now` as for WindowScale::drawFrame.
     void drawFrame(const FlightTimes& times, double periodSeconds, bool adaptiveScale,

@@ -33,17 +33,6 @@ void reportFrameRate(ScreensaverRun& run, double now) {
     std::fputs(formatFpsLine(framesPerSecond, windows).c_str(), stderr);
 }
 
-}  // namespace
-
-FlightTimes updateFrame(ScreensaverRun& run, double now) {
-    const FlightTimes times = run.flight.advance(now);
-    run.scale.drawFrame(*run.scene, times, refreshPeriodSeconds(run), run.hooks.adaptiveScale,
-                        now);
-    return times;
-}
-
-namespace {
-
 bool anyWindowFocused(const ScreensaverRun& run, GLFWwindow* window) {
     if (run.hooks.inputs.windowFocused(window) != 0) {
         return true;
@@ -58,15 +47,21 @@ bool anyWindowFocused(const ScreensaverRun& run, GLFWwindow* window) {
     return false;
 }
 
-// Paces, draws and presents one frame on every window of the run, for the pass's time `now`.
-void drawFrame(ScreensaverRun& run, GLFWwindow* window, unsigned long frameNumber, double now) {
+// Paces, draws and presents one frame, for the pass's time `now`, on every window of the run
+// that can be seen: the primary one when `primarySeen`, each extra monitor's as it found.
+void drawFrame(ScreensaverRun& run, GLFWwindow* window, bool primarySeen,
+               unsigned long& frameNumber, double now) {
     // The frame begins once the pacer's wait (if any) is over; that is the time it shows.
     const double frameTime = paceFrame(run.pacer, run.hooks.pacing, now);
-    const FlightTimes times = updateFrame(run, frameTime);
-    if (run.hooks.frameDrawn != nullptr) {
-        run.hooks.frameDrawn(frameNumber);
+    const FlightTimes times = run.flight.advance(frameTime);
+    if (primarySeen) {
+        run.scale.drawFrame(*run.scene, times, refreshPeriodSeconds(run),
+                            run.hooks.adaptiveScale, frameTime);
+        if (run.hooks.frameDrawn != nullptr) {
+            run.hooks.frameDrawn(++frameNumber);
+        }
+        glfwSwapBuffers(window);
     }
-    glfwSwapBuffers(window);
     if (run.extraMonitors != nullptr) {
         run.extraMonitors->drawFrame(times, refreshPeriodSeconds(run), run.hooks.adaptiveScale,
                                      frameTime);
@@ -92,13 +87,22 @@ void runMainLoop(ScreensaverRun& run, const ScreensaverApp& app) {
         run.extraMonitors = openExtraMonitors(window);  // the other monitors of a full-screen run
     }
     platform::watchDisplay(window);
+    if (run.extraMonitors != nullptr) {
+        for (const auto& extra : run.extraMonitors->windows) {
+            platform::watchDisplay(extra->window);
+        }
+    }
 
     bool running = true;
-    unsigned long frameNumber = 0;
+    unsigned long frameNumber = 0;  // the primary window's frames
     while (running) {
         const double now = glfwGetTime();  // the pass's one reading of the clock
-        if (hooks.inputs.drawingSeen(window, now)) {
-            drawFrame(run, window, ++frameNumber, now);
+        // Each window is judged on its own: a covered monitor stops drawing alone.
+        const bool primarySeen = hooks.inputs.drawingSeen(window, now);
+        const bool extraSeen = run.extraMonitors != nullptr &&
+                               run.extraMonitors->updateSeen(hooks.inputs.drawingSeen, now);
+        if (primarySeen || extraSeen) {
+            drawFrame(run, window, primarySeen, frameNumber, now);
             glfwPollEvents();  // the input callbacks may end the process in here
         } else {
             // Nobody can see the run: keep its flight on the clock and sleep until an event

@@ -16,12 +16,9 @@
 // it: the pacer, the flight, the render scale, the --fps report, the focus watch and the
 // platform's periodic checks.
 //
-// While the window cannot be seen (run.hooks.inputs.drawingSeen) the loop draws nothing: it
+// A window that cannot be seen (run.hooks.inputs.drawingSeen, asked of each window of the
+// run) is not drawn; while none can be seen the loop draws nothing: it
 // waits for events, at most platform::kDisplayPollSeconds at a time, and keeps the flight's
 // time on the clock, so the first frame after the pause shows the time of the clock, not a
 // catch-up.
 void runMainLoop(ScreensaverRun& run, const ScreensaverApp& app);
-
-// Turns `now` into the frame's flight times and has the run's scene render one frame for them;
-// returns the times, for the other windows of the same frame.
-FlightTimes updateFrame(ScreensaverRun& run, double now);

@@ -17,7 +17,7 @@ inline int windowHasFocus(GLFWwindow* window) {
 // (platform::displayShowsDrawing).
 inline bool windowCanBeSeen(GLFWwindow* window, double now) {
     return glfwGetWindowAttrib(window, GLFW_VISIBLE) != 0 &&
-           glfwGetWindowAttrib(window, GLFW_ICONIFIED) == 0 && platform::displayShowsDrawing(now);
+           glfwGetWindowAttrib(window, GLFW_ICONIFIED) == 0 && platform::displayShowsDrawing(window, now);
 }
 
 // What the loop reads to decide whether to draw (whether the window can be seen) and, after

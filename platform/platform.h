@@ -77,10 +77,11 @@
 //   off: the window library's full-screen windows would switch the system's blanking off while
 //   they exist, and each backend keeps them from doing so (Win32: a patch of ours to the window
 //   library; X11: display_state.cpp). watchDisplay starts watching the display for `window`
-//   (the run's primary GLFW window). displayShowsDrawing is false while the display is off
-//   (Win32: the console display state from power-setting notifications is 0; dimmed still
-//   shows), the X server's own screen saver is active or DPMS has the display in standby,
-//   suspend or off, or `window` is fully obscured (X11). It is cheap to ask every frame: the
+//   (each GLFW window of the run; asking again for a window already watched starts afresh).
+//   displayShowsDrawing is false for `window` while the display is off (Win32: the console
+//   display state from power-setting notifications is 0; dimmed still shows), the X server's
+//   own screen saver is active or DPMS has the display in standby, suspend or off, or
+//   `window` itself is fully obscured (X11). It is cheap to ask every frame: the
 //   server is asked at most every kDisplayPollSeconds, events are read as they come. Whether
 //   the window is mapped, visible or minimised is the window library's to tell.
 #pragma once
@@ -157,6 +158,6 @@ void waitSeconds(double seconds);
 constexpr double kDisplayPollSeconds = 0.25;
 
 void watchDisplay(GLFWwindow* window);
-bool displayShowsDrawing(double now);
+bool displayShowsDrawing(GLFWwindow* window, double now);
 
 }  // namespace platform

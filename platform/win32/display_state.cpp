@@ -78,7 +78,7 @@ void watchDisplay(GLFWwindow* /*window*/) {
                                      DEVICE_NOTIFY_WINDOW_HANDLE);
 }
 
-bool displayShowsDrawing(double /*now*/) {
+bool displayShowsDrawing(GLFWwindow* /*window*/, double /*now*/) {
     return gDisplay.state != kDisplayOff;
 }
 

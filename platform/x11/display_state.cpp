@@ -10,9 +10,10 @@
 // (the executable comes first in the symbol lookup), and that changes nothing. Nothing else in
 // the program sets the screen saver; the settings stay the user's whatever ends the run.
 //
-// The run's drawing cannot be seen while the server's screen saver is active (the
+// A window's drawing cannot be seen while the server's screen saver is active (the
 // MIT-SCREEN-SAVER extension's state), while DPMS has the monitor in standby, suspend or
-// off, or while the window is fully obscured. The first two are asked at most every
+// off, or while that window is fully obscured; each window of a run is judged on its own, so
+// a covered monitor stops drawing alone. The first two are asked at most every
 // kDisplayPollSeconds; the last comes as VisibilityNotify events, selected on a connection
 // of our own because GLFW reads every event of its own and drops the ones it does not use
 // (event masks are per connection, so ours leaves GLFW's untouched).
@@ -20,6 +21,8 @@
 #include <X11/extensions/dpms.h>
 #include <X11/extensions/scrnsaver.h>
 
+
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/x11/x_errors.h"
@@ -30,17 +33,30 @@
 
 namespace {
 
+struct WatchedWindow {
+    Window window = 0;
+    bool obscured = false;  // as the last VisibilityNotify said
+};
+
 struct DisplayWatch {
     Display* display = nullptr;  // our own connection; opened by watchDisplay, never closed
-    Window window = 0;
+    std::vector<WatchedWindow> windows;  // one per window of the run, a handful at most
     bool hasSaverExtension = false;
     bool hasDpms = false;
-    bool obscured = false;
     bool blanked = false;  // the server's screen saver or DPMS, as last asked
     double lastPoll = -1.0;
 };
 
 DisplayWatch gDisplay;
+
+WatchedWindow* watched(Window window) {
+    for (WatchedWindow& entry : gDisplay.windows) {
+        if (entry.window == window) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
 
 bool serverBlanked(Display* display) {
     if (gDisplay.hasSaverExtension) {
@@ -78,17 +94,22 @@ void watchDisplay(GLFWwindow* window) {
         gDisplay.hasDpms = DPMSQueryExtension(gDisplay.display, &event, &error) != 0 &&
                            DPMSCapable(gDisplay.display) != 0;
     }
-    gDisplay.window = window != nullptr ? glfwGetX11Window(window) : 0;
-    gDisplay.obscured = false;
     gDisplay.lastPoll = -1.0;
-    if (gDisplay.window != 0) {
-        x11::beginErrorTrap(gDisplay.display);
-        XSelectInput(gDisplay.display, gDisplay.window, VisibilityChangeMask);
-        x11::endErrorTrap(gDisplay.display);
+    const Window x11Window = window != nullptr ? glfwGetX11Window(window) : 0;
+    if (x11Window == 0) {
+        return;
     }
+    if (WatchedWindow* entry = watched(x11Window)) {
+        entry->obscured = false;
+        return;
+    }
+    gDisplay.windows.push_back(WatchedWindow{x11Window, false});
+    x11::beginErrorTrap(gDisplay.display);
+    XSelectInput(gDisplay.display, x11Window, VisibilityChangeMask);
+    x11::endErrorTrap(gDisplay.display);
 }
 
-bool displayShowsDrawing(double now) {
+bool displayShowsDrawing(GLFWwindow* window, double now) {
     Display* display = gDisplay.display;
     if (display == nullptr) {
         return true;
@@ -96,15 +117,19 @@ bool displayShowsDrawing(double now) {
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type == VisibilityNotify && event.xvisibility.window == gDisplay.window) {
-            gDisplay.obscured = event.xvisibility.state == VisibilityFullyObscured;
+        if (event.type != VisibilityNotify) {
+            continue;
+        }
+        if (WatchedWindow* entry = watched(event.xvisibility.window)) {
+            entry->obscured = event.xvisibility.state == VisibilityFullyObscured;
         }
     }
     if (gDisplay.lastPoll < 0 || now - gDisplay.lastPoll >= kDisplayPollSeconds) {
         gDisplay.lastPoll = now;
         gDisplay.blanked = serverBlanked(display);
     }
-    return !gDisplay.blanked && !gDisplay.obscured;
+    const WatchedWindow* entry = window != nullptr ? watched(glfwGetX11Window(window)) : nullptr;
+    return !gDisplay.blanked && (entry == nullptr || !entry->obscured);
 }
 
 }  // namespace platform
