@@ -137,6 +137,42 @@ def case_hosted_run_stays_in_its_host():
             s.expect_exit_within(proc, EXIT_LIMIT + 5, "%s: host destroyed" % args[0])
 
 
+def fps_lines(s, proc):
+    return [line for line in s.output(proc)[1].splitlines() if " fps, scale " in line]
+
+
+def drawn_after(s, proc, what):
+    """Waits for the second --fps line from now (the first may still count frames of before)
+    and returns, for each window, primary first, whether that line saw it drawn ("GPU -": no
+    frame measured in that second)."""
+    target = len(fps_lines(s, proc)) + 2
+    deadline = time.monotonic() + WINDOW_WAIT
+    while len(fps_lines(s, proc)) < target:
+        check(proc.poll() is None, "%s: velmorant ended (code %s)" % (what, proc.returncode))
+        check(time.monotonic() < deadline, "%s: no --fps line within %ds; stderr ends %r"
+              % (what, WINDOW_WAIT, s.output(proc)[1][-300:]))
+        time.sleep(0.2)
+    return ["GPU -" not in part for part in fps_lines(s, proc)[-1].split(";")]
+
+
+def case_covered_monitor_pauses_alone():
+    """Each window of a run is judged on its own: a window laid over one monitor stops that
+    monitor's drawing and leaves the other one drawing; uncovered, it draws again."""
+    with Session(dummy=True) as s:
+        proc = started_on_all(s, 2, "--fps")
+        for covered, (x, y, w, h) in enumerate(MONITORS):
+            cover = s.host(x, y, w, h)  # override-redirect: it takes no focus
+            what = "monitor %d covered" % covered
+            drawn = drawn_after(s, proc, what)
+            check(drawn == [i != covered for i in range(2)], "%s: windows drawn %s"
+                  % (what, drawn))
+            s.host_command(cover, "destroy")
+            what = "monitor %d uncovered" % covered
+            drawn = drawn_after(s, proc, what)
+            check(drawn == [True, True], "%s: windows drawn %s" % (what, drawn))
+        s.end_with_key(proc)
+
+
 def case_program():
     """Runs the --program given (a test program that needs two monitors) on the
     two-monitor server; it passes when the program ends with 0."""
