@@ -137,9 +137,10 @@ def case_hosted_run_stays_in_its_host():
             s.expect_exit_within(proc, EXIT_LIMIT + 5, "%s: host destroyed" % args[0])
 
 
-def case_program():
-    """Runs the --program given (a test program that needs two monitors) on the
-    two-monitor server; it passes when the program ends with 0."""
+def case_extra_monitor_windows():
+    """The extra monitors' windows (the GL test program given as --program: where they open,
+    what they draw at, vertical sync, close requests, a monitor that goes away) on the
+    two-monitor server; passes when the program ends with 0."""
     check(options.program, "no --program given")
     with Session(dummy=True) as s:
         result = subprocess.run([options.program], env=s.env, stdout=subprocess.PIPE,
