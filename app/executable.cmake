@@ -14,7 +14,7 @@ target_link_libraries(velmorant_app_run PUBLIC
 velmorant_warnings(velmorant_app_run)
 
 # velmorant_add_screensaver(<target> <resources> [ENTRY <source>]): the screensaver linked with
-# a resource library; the Windows tests build variants with broken resources this way. ENTRY
+# a resource library; the test builds (tests/builds) use other resources this way. ENTRY
 # replaces the product's entry point with a test build's own, which passes its hooks to
 # velmorantMain.
 function(velmorant_add_screensaver target resources)
@@ -31,7 +31,7 @@ function(velmorant_add_screensaver target resources)
     # A .scr: a GUI-subsystem program (WinMain) that needs no DLL beyond the system's.
     add_executable(${target} WIN32 ${entry})
     set_target_properties(${target} PROPERTIES SUFFIX ".scr")
-    target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+    velmorant_static_windows_runtime(${target})
   else()
     add_executable(${target} ${entry})
   endif()

@@ -8,18 +8,10 @@ add_executable(velmorant_frame_bench ${CMAKE_CURRENT_SOURCE_DIR}/frame_bench.cpp
 target_link_libraries(velmorant_frame_bench PRIVATE velmorant_offscreen velmorant_bench_resources)
 velmorant_warnings(velmorant_frame_bench)
 
-# The process benchmark (process_bench.py) runs the real executable on Xvfb next to these:
-# a bare GLFW program with the same window and context that draws nothing (memory baseline),
-# and a build of the screensaver whose pacer never waits (the loop as it was without pacing).
-# The frame-report build comes from tests/e2e.
+# The process benchmark (process_bench.py) runs the real executable on Xvfb next to a bare
+# GLFW program with the same window and context that draws nothing: the baseline of the memory
+# a window costs. The benchmarks' builds of the screensaver (a frame line per paced frame, the
+# same without waits, the render scale held at 1) are in the table of tests/builds.
 add_executable(velmorant_bare_window ${CMAKE_CURRENT_SOURCE_DIR}/bare_window.cpp)
 target_link_libraries(velmorant_bare_window PRIVATE glfw)
 velmorant_warnings(velmorant_bare_window)
-
-velmorant_add_screensaver(velmorant_unpaced_report velmorant_resources
-  ENTRY ${CMAKE_CURRENT_SOURCE_DIR}/unpaced.cpp)
-
-# The render-scale benchmark (render_scale_bench.py) runs the real executable with --fps next
-# to this build, whose windows always draw at render scale 1.
-velmorant_add_screensaver(velmorant_fixed_scale velmorant_resources
-  ENTRY ${CMAKE_CURRENT_SOURCE_DIR}/fixed_scale.cpp)

@@ -4,8 +4,8 @@
 Prints figures only; it never passes or fails on time.
 - start to first frame: from the start of the frame-report build to its first paced frame;
 - frames per second and CPU seconds per second at the preview's size, 152 x 112, and at a tiny
-  48 x 32 (where drawing costs next to nothing), of the unpaced build (the loop as it ran
-  before it had a pacer) and of the paced one;
+  48 x 32 (where drawing costs next to nothing), of the unpaced build (the same loop with a
+  pacer that never waits: the baseline) and of the paced one;
 - peak resident memory of the real executable and of a bare GLFW program that opens the same
   window and context and draws nothing, both full screen at 640 x 360.
 
@@ -143,7 +143,7 @@ def main():
 
     print("\nthe loop over %.1f s                  frames/s   CPU s per s" % args.seconds)
     for size in ((152, 112), (48, 32)):
-        for name, exe in (("before pacing (unpaced build)", unpaced), ("with pacing", report)):
+        for name, exe in (("no waits (unpaced build)", unpaced), ("with pacing", report)):
             figures = [loop_figures(exe, size, args.seconds) for _ in range(args.runs)]
             print("%-7s %-30s %10.1f %13.2f" % ("%dx%d" % size, name,
                                                  statistics.median(f[0] for f in figures),

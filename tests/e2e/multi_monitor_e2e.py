@@ -173,9 +173,10 @@ def case_covered_monitor_pauses_alone():
         s.end_with_key(proc)
 
 
-def case_program():
-    """Runs the --program given (a test program that needs two monitors) on the
-    two-monitor server; it passes when the program ends with 0."""
+def case_extra_monitor_windows():
+    """The extra monitors' windows (the GL test program given as --program: where they open,
+    what they draw at, vertical sync, close requests, a monitor that goes away) on the
+    two-monitor server; passes when the program ends with 0."""
     check(options.program, "no --program given")
     with Session(dummy=True) as s:
         result = subprocess.run([options.program], env=s.env, stdout=subprocess.PIPE,

@@ -5,7 +5,7 @@ velmorant_add_gtest(gfx_gl_tests
   LABELS gl)
 
 # Building a program call by call, its failure paths included, with extra shader texts.
-velmorant_embed_resources(program_build_resources ${CMAKE_CURRENT_SOURCE_DIR}/data/program_build.rc)
+velmorant_embed_resources(program_build_resources ${gfx_fixtures}/program_build.rc)
 velmorant_add_gtest(program_build_tests
   SOURCES program_build_test.cpp
   LIBS velmorant_offscreen program_build_resources
@@ -16,7 +16,7 @@ velmorant_add_gtest(program_build_tests
 # texts are broken.
 foreach(stage vertex fragment link)
   velmorant_embed_resources(gfx_broken_${stage}_resources
-    ${CMAKE_CURRENT_SOURCE_DIR}/data/broken_${stage}.rc)
+    ${gfx_fixtures}/broken_${stage}.rc)
   velmorant_add_frame_tool(gfx_broken_${stage}_frame gfx_broken_${stage}_resources)
   add_test(NAME gfx.ShaderCompileFailure.${stage}
     COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:gfx_broken_${stage}_frame> -DSTAGE=${stage}
@@ -49,12 +49,13 @@ endfunction()
 # second flight only during a fade; outside a fade, the text that does the sea's work for every
 # pixel and knows no fade draws the same bytes.
 velmorant_add_same_frames_test(ShaderSkipDrawsTheSameBytes
-  ${CMAKE_CURRENT_SOURCE_DIR}/data/full_cost.rc)
+  ${gfx_fixtures}/full_cost.rc)
 
-# Render mode 2.5 draws exactly what the shader drew before it could read the scaled texture:
-# the frame tool built with the shipped text less its render-mode-1.5 block must draw the same
-# bytes. The reference text is cut from the shipped one when CMake runs (and again whenever the
-# shader changes), so it follows every other change to the shader.
+# The direct render (render mode 2.5) is untouched by the texture modes: the frame tool built
+# with the shipped text less its render-mode-1.5 block, a shader that can only draw directly, is
+# the baseline, and the shipped frame tool must draw the same bytes. The baseline's text is cut
+# from the shipped one when CMake runs (and again whenever the shader changes), so it follows
+# every other change to the shader.
 set(shipped_fragment ${PROJECT_SOURCE_DIR}/resources/shaders/background.frag)
 set(direct_only_script ${CMAKE_CURRENT_SOURCE_DIR}/direct_only_shader.py)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS

@@ -10,7 +10,7 @@
 #include "gfx/gl_api.h"
 #include "gfx/glfw_program.h"
 #include "resources/resource_ids.h"
-#include "tests/gfx/data/program_build_ids.h"
+#include "tests/data/gfx/program_build_ids.h"
 #include "tests/gfx/gl_test_support.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include <cstring>
 #include <string>
 
-#include "report_file.h"
+#include "tests/support/report_file.h"
 
 namespace {
 

@@ -161,7 +161,7 @@ PAUSED_CPU_MS = 250     # CPU time in a second of a paused run: no busy loop
 
 def power_probe_report(s, proc, path, last):
     """Waits for a line that starts with `last` in the power probe's report
-    (power_probe.cpp); the report as a list of (kind, fields)."""
+    (tests/builds/power_probe_main.cpp); the report as a list of (kind, fields)."""
     deadline = time.monotonic() + WINDOW_WAIT + 30
     while True:
         try:

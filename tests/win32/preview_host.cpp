@@ -47,8 +47,8 @@
 #include <utility>
 #include <vector>
 
-#include "frame_counter.h"
-#include "report_file.h"
+#include "tests/builds/frame_counter.h"
+#include "tests/support/report_file.h"
 
 namespace {
 

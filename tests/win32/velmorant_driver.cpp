@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "report_file.h"
+#include "tests/support/report_file.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include <cstring>
 #include <string>
 
-#include "report_file.h"
+#include "tests/support/report_file.h"
 
 namespace {
 

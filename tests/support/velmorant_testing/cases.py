@@ -1,9 +1,11 @@
 """The case runner shared by every test script.
 
-A case file defines functions named case_NAME; its main hands the case name and the table
-(cases_in(globals())) to run_case(), which runs the case and turns the outcome into the line the
-script prints and the exit status CTest reads: 0 passed, 1 failed, 2 unknown case, 77 skipped.
+A case file defines top-level functions named case_NAME; its main hands the case name and the
+table (cases_in(globals())) to run_case(), which runs the case and turns the outcome into the
+line the script prints and the exit status CTest reads: 0 passed, 1 failed, 2 unknown case,
+77 skipped.
 """
+import inspect
 import shutil
 
 SKIP = 77  # CTest's SKIP_RETURN_CODE for these tests
@@ -30,9 +32,16 @@ def require_tools(*tools):
 
 
 def cases_in(namespace):
-    """The functions named case_NAME in a module's globals(), keyed by NAME."""
+    """The functions defined as case_NAME in a module's globals(), keyed by NAME.
+
+    Only functions the module defines under that name count (a top-level `def case_NAME(`),
+    not names imported or bound to another callable: the same cases that CMake registers from
+    the file's text (velmorant_python_tests in cmake/VelmorantPythonTests.cmake).
+    """
+    module = namespace.get("__name__")
     return {name[len("case_"):]: fn for name, fn in namespace.items()
-            if name.startswith("case_") and callable(fn)}
+            if name.startswith("case_") and inspect.isfunction(fn) and fn.__name__ == name
+            and fn.__module__ == module}
 
 
 def run_case(name, cases, passed="ok", precheck=None):

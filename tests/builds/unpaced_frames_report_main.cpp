@@ -1,9 +1,10 @@
 // The entry point of the benchmark's unpaced build of the screensaver: the frame pacer still
-// counts and reports frames (see tests/e2e/frame_report.h) but never waits, as the loop ran
-// before it had a pacer.
+// counts and reports frames (see frame_report.h) but never waits, so the loop draws as fast as
+// it can. The benchmarks set its frames and CPU time against the paced build's, to show what
+// the pacer saves.
 #include "app/velmorant_main.h"
 #include "app/x11_command_line.h"
-#include "tests/e2e/frame_report.h"
+#include "tests/builds/frame_report.h"
 
 int main(int argc, char** argv) {
     RunHooks hooks;

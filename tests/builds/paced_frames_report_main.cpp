@@ -1,9 +1,8 @@
 // The entry point of a test build of the screensaver that reports every paced frame on
 // standard error (see frame_report.h), so a test can count the frames of the real loop.
-#include "tests/e2e/frame_report.h"
-
 #include "app/velmorant_main.h"
 #include "app/x11_command_line.h"
+#include "tests/builds/frame_report.h"
 
 int main(int argc, char** argv) {
     RunHooks hooks;

@@ -1,5 +1,6 @@
 // The entry point of the benchmark's fixed-scale build of the screensaver: every window draws
-// at render scale 1 whatever its frames cost, as the loop did before it adapted the scale.
+// at render scale 1 whatever its frames cost. The render-scale benchmark sets its frame rate
+// against the product's, whose windows adapt the scale, as the baseline of what that gains.
 #include "app/velmorant_main.h"
 #include "app/x11_command_line.h"
 

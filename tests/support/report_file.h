@@ -1,4 +1,4 @@
-// What the Win32 test programs share for writing their line-based report files.
+// What the Win32 test programs and test builds share for writing their line-based report files.
 #pragma once
 
 #include <cstdarg>

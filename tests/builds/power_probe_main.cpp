@@ -32,7 +32,7 @@
 
 #include "app/screensaver_app.h"
 #include "app/velmorant_main.h"
-#include "report_file.h"
+#include "tests/support/report_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@ server's screen saver is active, the window is covered or the host window is unm
 drawing resumes when they end; the server's own screen-saver settings stay as the user set
 them.
 
-Usage: give_back_e2e.py --exe PATH --host X11_HOST CASE
+Usage: focus_input_and_pauses_e2e.py --exe PATH --host X11_HOST CASE
 
 PATH is the readback build: it prints "drawn <number> <flight time> ..." for every frame
 it draws.
