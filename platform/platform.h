@@ -54,10 +54,11 @@
 //   the user's session (ERROR_ALREADY_EXISTS means held). Linux: a unix socket
 //   bound to the abstract name "K_OPENGL_SCREENSAVER.<uid>", the same for every
 //   launch of the user whatever its environment; no file is involved. Abstract
-//   names have no owner, so the holder listens on it and a launch that finds the
-//   name taken connects and reads the holder's credentials: only a holder of the
-//   same user counts; a name held by another user's process (or by one that
-//   does not listen) is ignored and the launch runs unguarded.
+//   names have no owner, so the holder listens on it (accepting and closing every
+//   connection) and a launch that finds the name taken connects and reads the
+//   holder's credentials: only a holder of the same user counts (one that has not
+//   started to listen yet is waited for briefly); a name held by another user's
+//   process is ignored and the launch runs unguarded.
 // - findResource: the bytes of resource (typeName, id) carried inside this
 //   executable; {nullptr, 0} when there is none. The bytes live as long as
 //   the process and must not be written.
