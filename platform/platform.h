@@ -85,9 +85,11 @@
 //   keep; a patch of ours to the window library keeps it from asking for the
 //   display). watchDisplay starts watching the display for `window` (the run's
 //   primary GLFW window). displayShowsDrawing is false while the display is off
-//   (Win32: the console display state from power-setting notifications is 0;
-//   dimmed still shows), the X server's own screen saver is active or DPMS has
-//   the display in standby, suspend or off, or `window` is fully obscured (X11).
+//   (Win32: the session's display state from power-setting notifications is 0, or
+//   the console's until the session's has been told; dimmed still shows), the X
+//   server's own screen saver is active or DPMS has the display in standby,
+//   suspend or off, `window` is fully obscured (X11), or `window` is a child
+//   whose top-level ancestor is minimised (Win32: a preview's settings dialog).
 //   It is cheap to ask every frame: the server is asked at most every
 //   kDisplayPollSeconds, events are read as they come. Whether the window is
 //   mapped, visible or minimised is the window library's to tell.

@@ -2,7 +2,8 @@
 // at the drawing size the program uses, and writes it as a binary PPM (top row first) to the
 // file named by VELMORANT_READBACK_FILE. Proves what a preview draws where the screen cannot
 // show it. The test polls for that file, so it is written under a temporary name in the same
-// folder and moved into place when complete: a reader sees a whole file or none. Every frame is also counted where another process can read it (frame_counter.h).
+// folder and moved into place when complete: a reader sees a whole file or none. Every frame
+// is also counted where another process can read it (frame_counter.h).
 #include <windows.h>
 
 #include <cstdio>
