@@ -52,10 +52,11 @@
 //   the user's session (ERROR_ALREADY_EXISTS means held). Linux: a unix socket
 //   bound to the abstract name "K_OPENGL_SCREENSAVER.<uid>", the same for every
 //   launch of the user whatever its environment; no file is involved. Abstract
-//   names have no owner, so the holder listens on it and a launch that finds the
-//   name taken connects and reads the holder's credentials: only a holder of the
-//   same user counts; a name held by another user's process (or by one that
-//   does not listen) is ignored and the launch runs unguarded.
+//   names have no owner, so the holder listens on it (accepting and closing every
+//   connection) and a launch that finds the name taken connects and reads the
+//   holder's credentials: only a holder of the same user counts (one that has not
+//   started to listen yet is waited for briefly); a name held by another user's
+//   process is ignored and the launch runs unguarded.
 // - findResource: the bytes of resource (typeName, id) carried inside this
 //   executable; {nullptr, 0} when there is none. The bytes live as long as
 //   the process and must not be written.
@@ -78,12 +79,14 @@
 //   they exist, and each backend keeps them from doing so (Win32: a patch of ours to the window
 //   library; X11: display_state.cpp). watchDisplay starts watching the display for `window`
 //   (each GLFW window of the run; asking again for a window already watched starts afresh).
-//   displayShowsDrawing is false for `window` while the display is off (Win32: the console
-//   display state from power-setting notifications is 0; dimmed still shows), the X server's
-//   own screen saver is active or DPMS has the display in standby, suspend or off, or
-//   `window` itself is fully obscured (X11). It is cheap to ask every frame: the
-//   server is asked at most every kDisplayPollSeconds, events are read as they come. Whether
-//   the window is mapped, visible or minimised is the window library's to tell.
+//   displayShowsDrawing is false for `window` while the display is off (Win32: the session's
+//   display state from power-setting notifications is 0, or the console's until the session's
+//   has been told; dimmed still shows), the X server's own screen saver is active or DPMS has
+//   the display in standby, suspend or off, `window` itself is fully obscured (X11), or
+//   `window` is a child whose top-level ancestor is minimised (Win32: a preview's settings
+//   dialog). It is cheap to ask every frame: the server is asked at most every
+//   kDisplayPollSeconds, events are read as they come. Whether the window is mapped, visible
+//   or minimised is the window library's to tell.
 #pragma once
 
 #include <cstddef>

@@ -3,7 +3,9 @@
 // "drawn <number> <iTime> <renderMode> <viewport width> <viewport height> <texture width>
 // <texture height>" (the texture bound for the frame's last pass; 0 0 when none), read back
 // from GL itself. The frames whose numbers VELMORANT_READBACK_FRAMES lists (comma-separated)
-// are also saved as PPM files, frame_<number>.ppm, in the folder VELMORANT_READBACK_DIR.
+// are also saved as PPM files, frame_<number>.ppm, in the folder VELMORANT_READBACK_DIR. A test
+// polls for these files while the run goes on, so each is written under a temporary name in
+// the same folder and renamed when complete: a reader sees a whole file or none.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -31,16 +33,20 @@ void savePpm(unsigned long frameNumber, int width, int height) {
     glapi::glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glapi::glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
     const std::string path = std::string(dir) + "/frame_" + std::to_string(frameNumber) + ".ppm";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const std::string partial = path + ".part";
+    std::FILE* file = std::fopen(partial.c_str(), "wb");
     if (file == nullptr) {
         return;
     }
-    std::fprintf(file, "P6\n%d %d\n255\n", width, height);
-    for (int y = height - 1; y >= 0; --y) {  // top row first
-        std::fwrite(&rgb[static_cast<std::size_t>(y) * width * 3], 1,
-                    static_cast<std::size_t>(width) * 3, file);
+    bool written = std::fprintf(file, "P6\n%d %d\n255\n", width, height) > 0;
+    const auto row = static_cast<std::size_t>(width) * 3;
+    for (int y = height - 1; written && y >= 0; --y) {  // top row first
+        written = std::fwrite(&rgb[static_cast<std::size_t>(y) * row], 1, row, file) == row;
     }
-    std::fclose(file);
+    written = std::fclose(file) == 0 && written;
+    if (!written || std::rename(partial.c_str(), path.c_str()) != 0) {
+        std::remove(partial.c_str());
+    }
 }
 
 void reportFrame(unsigned long frameNumber) {

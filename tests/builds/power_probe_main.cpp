@@ -9,14 +9,21 @@
 //                                  screensave) sent to the run's window: "default" when the
 //                                  window procedure passed it on to DefWindowProc, "refused"
 //                                  when it did not
-// With VELMORANT_PROBE_DISPLAY=1 as well, a thread of its own then plays the console display
-// state's power-setting notifications to the run's display-state window, as the system sends
-// them, and writes:
-//   display <state> <frames> <cpu ms>   frames drawn and the process's CPU time (every
-//                                       thread's, the GL driver's included) in the second
-//                                       after settling into <state> (0 off, 1 on, 2 dimmed)
-//   resumed <ms>                   from "on" after "off" to the next frame drawn (-1: none
-//                                  within 3 s)
+// With VELMORANT_PROBE_DISPLAY=1 as well, a thread of its own then plays the display state's
+// power-setting notifications to the run's display-state window, as the system sends them:
+// first the console's alone (as on a system that never sends the session's), then the
+// session's, with the console's off meanwhile (a remote session whose console is off). It
+// writes:
+//   display <what> <frames> <cpu ms>   where the run should pause: frames drawn and the
+//                                       process's CPU time (every thread's, the GL driver's
+//                                       included) in the second after settling into <what>:
+//                                       console-off, session-off
+//   drawing <what> <ms>            where the run should draw: from settling into <what> to
+//                                  its second frame (-1: not within 5 s, however loaded the
+//                                  machine): console-on, session-on, console-off-session-on,
+//                                  session-dimmed
+//   resumed <setting> <ms>         from "on" after "off" (console, then session) to the next
+//                                  frame drawn (-1: none within 3 s)
 //   done                           then a close request ends the run
 //   fail <reason>
 #include <windows.h>
@@ -39,9 +46,11 @@ namespace {
 using report_file::gReport;
 using report_file::report;
 
-// GUID_CONSOLE_DISPLAY_STATE
+// GUID_CONSOLE_DISPLAY_STATE and GUID_SESSION_DISPLAY_STATUS
 constexpr GUID kConsoleDisplayState = {
     0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+constexpr GUID kSessionDisplayStatus = {
+    0x2b84c20e, 0xad23, 0x4ddf, {0x93, 0xdb, 0x05, 0xff, 0xbd, 0x7e, 0xfc, 0xa5}};
 
 std::atomic<unsigned long> gFrames{0};
 std::atomic<HWND> gRunWindow{nullptr};
@@ -141,27 +150,59 @@ double cpuMilliseconds() {
     return static_cast<double>(ticks(kernel) + ticks(user)) / 1e4;  // 100 ns units
 }
 
-void sendDisplayState(HWND target, DWORD state) {
+void sendDisplayState(HWND target, const GUID& setting, DWORD state) {
     struct {
         POWERBROADCAST_SETTING setting;
         DWORD room;  // the setting's data runs past the struct's one byte
     } message{};
-    message.setting.PowerSetting = kConsoleDisplayState;
+    message.setting.PowerSetting = setting;
     message.setting.DataLength = sizeof(DWORD);
     std::memcpy(message.setting.Data, &state, sizeof state);
     SendMessageW(target, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
                  reinterpret_cast<LPARAM>(&message.setting));
 }
 
-// Settles into `state`, then counts the frames and the CPU time for a second.
-void holdDisplayState(HWND target, DWORD state) {
-    sendDisplayState(target, state);
+// Settles into `state` of `setting`, then counts the frames and the CPU time for a second.
+void holdPaused(HWND target, const GUID& setting, DWORD state, const char* what) {
+    sendDisplayState(target, setting, state);
     Sleep(300);  // a frame under way when the state changed may still finish
     const unsigned long frames = gFrames.load();
     const double cpu = cpuMilliseconds();
     Sleep(1000);
-    report("display %lu %lu %.0f\n", static_cast<unsigned long>(state), gFrames.load() - frames,
-           cpuMilliseconds() - cpu);
+    report("display %s %lu %.0f\n", what, gFrames.load() - frames, cpuMilliseconds() - cpu);
+}
+
+// Settles into `state` of `setting`, then waits for two more frames.
+void holdDrawing(HWND target, const GUID& setting, DWORD state, const char* what) {
+    sendDisplayState(target, setting, state);
+    Sleep(300);
+    const unsigned long frames = gFrames.load();
+    const ULONGLONG start = GetTickCount64();
+    long took = -1;
+    while (GetTickCount64() - start < 5000) {
+        if (gFrames.load() >= frames + 2) {
+            took = static_cast<long>(GetTickCount64() - start);
+            break;
+        }
+        Sleep(5);
+    }
+    report("drawing %s %ld\n", what, took);
+}
+
+// Turns `setting` on again after off and reports the time to the next frame.
+void resume(HWND target, const GUID& setting, const char* what) {
+    const unsigned long before = gFrames.load();
+    const ULONGLONG on = GetTickCount64();
+    sendDisplayState(target, setting, 1);
+    long resumed = -1;
+    while (GetTickCount64() - on < 3000) {
+        if (gFrames.load() != before) {
+            resumed = static_cast<long>(GetTickCount64() - on);
+            break;
+        }
+        Sleep(1);
+    }
+    report("resumed %s %ld\n", what, resumed);
 }
 
 DWORD WINAPI playDisplayStates(void*) {
@@ -179,21 +220,16 @@ DWORD WINAPI playDisplayStates(void*) {
         report("fail no display-state window in the run\n");
         return 0;
     }
-    holdDisplayState(target, 1);
-    holdDisplayState(target, 0);
-    const unsigned long before = gFrames.load();
-    const ULONGLONG on = GetTickCount64();
-    sendDisplayState(target, 1);
-    long resumed = -1;
-    while (GetTickCount64() - on < 3000) {
-        if (gFrames.load() != before) {
-            resumed = static_cast<long>(GetTickCount64() - on);
-            break;
-        }
-        Sleep(1);
-    }
-    report("resumed %ld\n", resumed);
-    holdDisplayState(target, 2);
+    // The console's state alone, as where the session's is never sent.
+    holdDrawing(target, kConsoleDisplayState, 1, "console-on");
+    holdPaused(target, kConsoleDisplayState, 0, "console-off");
+    resume(target, kConsoleDisplayState, "console");
+    // The session's state, which rules once it has been sent.
+    holdDrawing(target, kSessionDisplayStatus, 1, "session-on");
+    holdDrawing(target, kConsoleDisplayState, 0, "console-off-session-on");
+    holdPaused(target, kSessionDisplayStatus, 0, "session-off");
+    resume(target, kSessionDisplayStatus, "session");
+    holdDrawing(target, kSessionDisplayStatus, 2, "session-dimmed");
     report("done\n");
     PostMessageW(gRunWindow.load(), WM_CLOSE, 0, 0);
     return 0;

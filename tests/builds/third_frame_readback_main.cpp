@@ -1,11 +1,14 @@
 // The entry point of a test build of the screensaver: reads frame 3 back from the back buffer,
 // at the drawing size the program uses, and writes it as a binary PPM (top row first) to the
 // file named by VELMORANT_READBACK_FILE. Proves what a preview draws where the screen cannot
-// show it. Every frame is also counted where another process can read it (frame_counter.h).
+// show it. The test polls for that file, so it is written under a temporary name in the same
+// folder and moved into place when complete: a reader sees a whole file or none. Every frame
+// is also counted where another process can read it (frame_counter.h).
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "app/screensaver_app.h"
@@ -32,15 +35,20 @@ void readBack(unsigned long frameNumber) {
     std::vector<unsigned char> pixels(row * static_cast<std::size_t>(height));
     glapi::glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glapi::glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    std::FILE* file = std::fopen(path, "wb");
+    const std::string partial = std::string(path) + ".part";
+    std::FILE* file = std::fopen(partial.c_str(), "wb");
     if (file == nullptr) {
         return;
     }
-    std::fprintf(file, "P6\n%d %d\n255\n", width, height);
-    for (int y = height - 1; y >= 0; --y) {  // OpenGL's first row is the bottom one
-        std::fwrite(pixels.data() + row * static_cast<std::size_t>(y), 1, row, file);
+    bool written = std::fprintf(file, "P6\n%d %d\n255\n", width, height) > 0;
+    for (int y = height - 1; written && y >= 0; --y) {  // OpenGL's first row is the bottom one
+        const unsigned char* line = pixels.data() + row * static_cast<std::size_t>(y);
+        written = std::fwrite(line, 1, row, file) == row;
     }
-    std::fclose(file);
+    written = std::fclose(file) == 0 && written;
+    if (!written || MoveFileExA(partial.c_str(), path, MOVEFILE_REPLACE_EXISTING) == 0) {
+        std::remove(partial.c_str());
+    }
 }
 
 }  // namespace

@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """A run that gives the machine back: another program taking the focus ends a full-screen
 run; a host keeps the input of its window (and its focus); nothing is drawn while the X
-server's screen saver is active, the window is covered or the host window is unmapped, and
-drawing resumes when they end; the server's own screen-saver settings stay as the user set
-them.
+server's screen saver is active, DPMS has the monitor in standby, suspend or off, the
+window is covered or the host window is unmapped, and drawing resumes when they end; the
+server's own screen-saver settings stay as the user set them.
 
-Usage: focus_input_and_pauses_e2e.py --exe PATH --host X11_HOST CASE
+Usage: focus_input_and_pauses_e2e.py --exe PATH --host X11_HOST --program DPMS_SHIM CASE
 
 PATH is the readback build: it prints "drawn <number> <flight time> ..." for every frame
-it draws.
+it draws. DPMS_SHIM is a library preloaded into it that plays a server with DPMS (which
+Xvfb lacks), at the power level a file names.
 """
+import os
 import sys
 import time
 
@@ -17,7 +19,7 @@ from velmorant_testing import readback
 from velmorant_testing.cases import check
 from velmorant_testing.processes import cpu_seconds, read_line
 from velmorant_testing.session import (END_LIMIT, WINDOW_WAIT, Session, e2e_main,
-                                       host_session, need_xvfb_tools)
+                                       host_session, need_xvfb_tools, options)
 
 SIZE = (480, 270)
 FOCUS_LIMIT = 1.0     # seconds from the focus change to the end of a full-screen run
@@ -136,6 +138,32 @@ def case_blanked_server_pauses_drawing():
                   "the flight's time moved %.2fs over a %.2fs pause" % (step, gap))
         s.x("xset", "s", "activate")
         time.sleep(0.5)
+        s.end_with_key(proc)
+
+
+def case_dpms_power_levels_pause_drawing():
+    """While DPMS has the monitor in standby, suspend or off the run draws nothing and uses
+    almost no CPU; back on, drawing resumes within RESUME_LIMIT. The server's DPMS replies
+    come from the preloaded shim, which reads the level from a file."""
+    with Session(size=SIZE) as s:
+        state = os.path.join(s.tmp, "dpms-state")
+
+        def set_level(level):
+            with open(state + ".part", "w") as f:
+                f.write(level + "\n")
+            os.replace(state + ".part", state)  # the shim reads a whole word or none
+        set_level("on")
+        env = dict(s.env, LD_PRELOAD=options.program, VELMORANT_DPMS_STATE=state)
+        # A sanitizer build's runtime wants to come first in the library list; the shim does.
+        env["ASAN_OPTIONS"] = ":".join(
+            filter(None, [env.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+        proc = s.launch("/s", env=env)
+        wait_for_frames(s, proc, 3, "first frames")
+        for level in ("standby", "suspend", "off"):
+            set_level(level)
+            paused_for(s, proc, PAUSE, "DPMS %s" % level)
+            set_level("on")
+            wait_for_frames(s, proc, 1, "DPMS on after %s" % level, RESUME_LIMIT)
         s.end_with_key(proc)
 
 

@@ -4,7 +4,10 @@
 // guard, a second ask by the same process is refused, and no file is left anywhere. Across
 // users: the name carries the user id, each user's guard stops only that user, and another
 // user's process holding this user's name never stops a launch (as root only, with a
-// helper that becomes "nobody").
+// helper that becomes "nobody"). Under abuse: thousands of refused launches in a row leave the
+// guard working and the holder's listen queue empty, a full queue still refuses, a launch
+// that meets a holder between its bind and its listen waits for it, and two launches racing
+// never both hold the guard.
 //
 // Each case runs in a private network namespace, so the abstract socket name cannot meet a
 // real screensaver or another test.
@@ -14,9 +17,12 @@
 #include <poll.h>
 #include <pwd.h>
 #include <sched.h>
+#include <stddef.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +32,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -364,11 +371,16 @@ TEST_F(GuardAcrossUsers, AnotherUsersHolderOfThisUsersNameNeverBlocks) {
     if (other.empty()) {
         GTEST_SKIP() << "needs root (outside a user namespace) to run a helper as nobody";
     }
-    for (const bool listening : {true, false}) {
-        SCOPED_TRACE(listening ? "the other user listens" : "the other user only binds");
+    const std::pair<const char*, const char*> squats[] = {
+        {"the other user listens", nullptr},
+        {"the other user only binds", "--no-listen"},
+        {"the other user's listen queue is full", "--full"},
+    };
+    for (const auto& [what, option] : squats) {
+        SCOPED_TRACE(what);
         std::vector<std::string> args{"--as", other, "--bind", guardName(getuid())};
-        if (!listening) {
-            args.emplace_back("--no-listen");
+        if (option != nullptr) {
+            args.emplace_back(option);
         }
         Holder squatter(args, nullptr);
         ASSERT_EQ(squatter.readLine(), "bound");
@@ -402,6 +414,101 @@ TEST_F(GuardAcrossUsers, EachUserHasAGuardOfItsOwn) {
     }
     EXPECT_TRUE(theirs.finish());
     EXPECT_TRUE(mine.finish());
+}
+
+// The guard under abuse, each case in a private network namespace.
+class GuardUnderAbuse : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (unshare(CLONE_NEWNET) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
+            GTEST_SKIP() << "no private network namespace: " << std::strerror(errno);
+        }
+    }
+};
+
+// Whether a connection to the guard's name is taken at once (the listen queue has room),
+// asked until `seconds` have passed.
+bool queueHasRoom(double seconds) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string name = guardName(getuid());
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    while (true) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        const bool connected =
+            fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), size) == 0;
+        if (fd >= 0) {
+            close(fd);
+        }
+        if (connected) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+TEST_F(GuardUnderAbuse, ThousandsOfRefusedLaunchesLeaveItHeld) {
+    // More refused launches than any listen queue holds (SOMAXCONN is 4096).
+    Holder holder(nullptr, nullptr);
+    ASSERT_EQ(holder.readLine(), "1");
+    {
+        Holder refused({"--repeat", "5000"}, nullptr);
+        EXPECT_EQ(refused.readLine(), "0") << "launches that ran";
+        EXPECT_TRUE(refused.finish());
+    }
+    {
+        Holder next(nullptr, nullptr);
+        EXPECT_EQ(next.readLine(), "0");
+        EXPECT_TRUE(next.finish());
+    }
+    // The holder took every one of those connections off its queue.
+    EXPECT_TRUE(queueHasRoom(5.0));
+    EXPECT_TRUE(holder.finish());
+}
+
+TEST_F(GuardUnderAbuse, AFullListenQueueOfThisUserStillRefuses) {
+    // A holder that does not keep up with its connections is still a holder.
+    Holder squatter({"--bind", guardName(getuid()), "--full"}, nullptr);
+    ASSERT_EQ(squatter.readLine(), "bound");
+    for (int launch = 0; launch < 2; ++launch) {
+        Holder mine(nullptr, nullptr);
+        EXPECT_EQ(mine.readLine(), "0") << "launch " << launch;
+        EXPECT_TRUE(mine.finish());
+    }
+    EXPECT_TRUE(squatter.finish());
+}
+
+TEST_F(GuardUnderAbuse, ALaunchBetweenTheHoldersBindAndListenIsRefused) {
+    Holder first({"--slow-listen", "500"}, nullptr);
+    ASSERT_TRUE(first.running());
+    // The first has bound the name and sleeps before it listens.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (abstractNames().empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(abstractNames(), std::vector<std::string>{"@" + guardName(getuid())});
+    Holder second(nullptr, nullptr);
+    EXPECT_EQ(second.readLine(), "0");
+    EXPECT_EQ(first.readLine(), "1");
+    EXPECT_TRUE(second.finish());
+    EXPECT_TRUE(first.finish());
+}
+
+TEST_F(GuardUnderAbuse, TwoLaunchesRacingNeverBothHoldIt) {
+    for (int race = 0; race < 100; ++race) {
+        Holder one(nullptr, nullptr);
+        Holder two(nullptr, nullptr);
+        const std::string answers = one.readLine() + two.readLine();
+        ASSERT_TRUE(answers == "10" || answers == "01") << "race " << race << ": " << answers;
+        EXPECT_TRUE(one.finish());
+        EXPECT_TRUE(two.finish());
+    }
 }
 
 }  // namespace

@@ -13,8 +13,10 @@
 //       (kill the host process), hung (the host stops pumping its messages just before the
 //       screensaver starts, then disables its window once it pumps again), input (a click in
 //       the preview and keys in the host, then disable), hide (the host hides its window,
-//       shows it again, then disables it). input and hide need a test build of the screensaver
-//       that counts its frames (frame_counter.h). Writes one line per finding to
+//       shows it again, then disables it), minimise (the host, a top-level window like the
+//       settings dialog, is minimised, restored, then disabled). input, hide and minimise
+//       need a test build of the screensaver that counts its frames (frame_counter.h).
+//       Writes one line per finding to
 //       REPORT_FILE, flushed at once:
 //         host <client width>x<client height>
 //         child <class>\t<x>,<y> <width>x<height>   the screensaver's window inside the host,
@@ -29,10 +31,13 @@
 //         input <running> <frames>              input: 1 when the screensaver still runs
 //                                                   after the click and the keys, and the
 //                                                   frames it drew in the second after them
-//         hidden <frames>                           hide: frames drawn in a second while the
-//                                                   host's window was hidden
-//         shown <milliseconds>                      hide: from showing the host's window again
-//                                                   to the next frame (-1: none within 3 s)
+//         hidden <frames>                           hide, minimise: frames drawn in a second
+//                                                   while the host's window was hidden
+//                                                   (minimised)
+//         iconic <1 or 0>                           minimise: whether the host was minimised
+//         shown <milliseconds>                      hide, minimise: from showing (restoring)
+//                                                   the host's window to the next frame (-1:
+//                                                   none within 3 s)
 //         exit <code> <milliseconds>                the screensaver ended, that long after the
 //                                                   host let go of it
 //         fail <reason>
@@ -389,14 +394,18 @@ int runCheck(const char* reportPath, const char* screensaver, const std::string&
         const bool running = WaitForSingleObject(saver.hProcess, 0) == WAIT_TIMEOUT;
         report("input %d %lu\n", running ? 1 : 0, frames.now() - before);
     }
-    if (testCase == "hide") {
-        PostMessageA(hostWindow, kShow, SW_HIDE, 0);
+    if (testCase == "hide" || testCase == "minimise") {
+        const bool minimise = testCase == "minimise";
+        PostMessageA(hostWindow, kShow, minimise ? SW_SHOWMINNOACTIVE : SW_HIDE, 0);
         Sleep(500);  // a frame under way may still finish
         const unsigned long before = frames.now();
         Sleep(1000);
         report("hidden %lu\n", frames.now() - before);
+        if (minimise) {
+            report("iconic %d\n", IsIconic(hostWindow) != 0 ? 1 : 0);
+        }
         const unsigned long hidden = frames.now();
-        PostMessageA(hostWindow, kShow, SW_SHOWNA, 0);
+        PostMessageA(hostWindow, kShow, minimise ? SW_SHOWNOACTIVATE : SW_SHOWNA, 0);
         report("shown %ld\n", frames.untilNext(hidden, 3000));
     }
 
@@ -415,7 +424,7 @@ int runCheck(const char* reportPath, const char* screensaver, const std::string&
 
     const ULONGLONG letGo = GetTickCount64();
     if (testCase == "follow" || testCase == "disable" || testCase == "hung" ||
-        testCase == "input" || testCase == "hide") {
+        testCase == "input" || testCase == "hide" || testCase == "minimise") {
         PostMessageA(hostWindow, kDisable, 0, 0);
     } else if (testCase == "destroy") {
         PostMessageA(hostWindow, kDestroy, 0, 0);

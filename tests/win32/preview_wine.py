@@ -132,17 +132,22 @@ def case_preview_ignores_input():
         check(frames >= 2, "the preview drew %d frames in the second after the input" % frames)
 
 
-def case_preview_pauses_while_host_hidden():
-    """While the host's window is hidden the preview draws nothing; shown again, it draws
-    within a quarter second (the longest wait of a paused run) and a frame's time."""
+def case_preview_pauses_while_host_hidden_or_minimised():
+    """While the host's window is hidden, or minimised (the settings dialog minimised: the
+    preview's own window stays "visible"), the preview draws nothing; shown or restored
+    again, it draws within a quarter second (the longest wait of a paused run) and a
+    frame's time."""
     with WineSession() as s:
-        report, found = run_host_check(s, "tests/win32/velmorant_readback.scr", "hide")
-        check_preview_run("hide", report, found)
-        hidden, shown = int(report["hidden"]), int(report["shown"])
-        check(hidden == 0, "the preview drew %d frames in a second while its host was hidden"
-              % hidden)
-        check(0 <= shown <= RESUME_LIMIT_MS, "the preview drew again %d ms after its host was "
-              "shown (-1: not within 3 s)" % shown)
+        for case, what in (("hide", "hidden"), ("minimise", "minimised")):
+            report, found = run_host_check(s, "tests/win32/velmorant_readback.scr", case)
+            check_preview_run(case, report, found)
+            if case == "minimise":
+                check(report.get("iconic") == "1", "the host was not minimised: %r" % found)
+            hidden, shown = int(report["hidden"]), int(report["shown"])
+            check(hidden == 0, "the preview drew %d frames in a second while its host was %s"
+                  % (hidden, what))
+            check(0 <= shown <= RESUME_LIMIT_MS, "the preview drew again %d ms after its host "
+                  "was no longer %s (-1: not within 3 s)" % (shown, what))
 
 
 def case_preview_bad_handle():

@@ -30,26 +30,41 @@ def pixel(shot, x, y):
 
 
 def read_ppm(path):
+    """A binary PPM (P6, 8 bits a channel) as (width, height, rgb bytes). A file cut short
+    anywhere, in its header or its pixels, fails with a message naming it."""
     with open(path, "rb") as f:
         data = f.read()
+    return parse_ppm(data, path)
+
+
+def parse_ppm(data, what):
     fields = []
     pos = 0
     while len(fields) < 4:  # magic, width, height, maxval; comments allowed
         while data[pos:pos + 1].isspace():
             pos += 1
+        check(pos < len(data), "%s: PPM header cut short after %d of 4 fields"
+              % (what, len(fields)))
         if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos)
+            pos = data.find(b"\n", pos)
+            check(pos >= 0, "%s: PPM header cut short in a comment" % what)
             continue
         end = pos
-        while not data[end:end + 1].isspace():
+        while end < len(data) and not data[end:end + 1].isspace():
             end += 1
+        # Each field ends with a white-space byte; the last one's is the header's end.
+        check(end < len(data), "%s: PPM header cut short in field %d" % (what, len(fields) + 1))
         fields.append(data[pos:end])
         pos = end
     pos += 1
-    check(fields[0] == b"P6" and fields[3] == b"255", "unexpected screenshot format")
+    check(fields[0] == b"P6" and fields[3] == b"255",
+          "%s: not an 8-bit binary PPM (%r, maxval %r)" % (what, fields[0], fields[3]))
+    check(fields[1].isdigit() and fields[2].isdigit() and int(fields[1]) > 0
+          and int(fields[2]) > 0, "%s: PPM size %r x %r" % (what, fields[1], fields[2]))
     width, height = int(fields[1]), int(fields[2])
     pixels = data[pos:pos + width * height * 3]
-    check(len(pixels) == width * height * 3, "truncated screenshot")
+    check(len(pixels) == width * height * 3, "%s: PPM pixels cut short: %d of %d bytes"
+          % (what, len(pixels), width * height * 3))
     return width, height, pixels
 
 
@@ -59,14 +74,25 @@ def write_ppm(path, shot):
         f.write(b"P6\n%d %d\n255\n" % (width, height) + pixels)
 
 
+BMP_HEADERS = 14 + 40  # file header and BITMAPINFOHEADER
+
+
 def read_bmp(path):
-    """A 24-bit bottom-up BMP as (width, height, rgb bytes top row first)."""
+    """A 24-bit BMP (bottom-up or top-down) as (width, height, rgb bytes top row first). A
+    file cut short fails with a message naming it."""
     with open(path, "rb") as f:
         data = f.read()
+    check(len(data) >= BMP_HEADERS and data[:2] == b"BM",
+          "%s: not a BMP, or its headers cut short (%d bytes)" % (path, len(data)))
     offset, = struct.unpack_from("<I", data, 10)
     width, height, _, bits = struct.unpack_from("<iiHH", data, 18)
     check(bits == 24, "%s is not 24 bits" % path)
+    check(width > 0 and height != 0, "%s: BMP size %d x %d" % (path, width, height))
     stride = (width * 3 + 3) & ~3
+    # The last row needs only its pixels, not the padding after them.
+    needed = offset + stride * (abs(height) - 1) + width * 3
+    check(offset >= BMP_HEADERS and len(data) >= needed,
+          "%s: BMP pixels cut short: %d of %d bytes" % (path, len(data), needed))
     rows = []
     for y in range(abs(height)):
         row_index = abs(height) - 1 - y if height > 0 else y

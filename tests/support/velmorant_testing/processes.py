@@ -11,7 +11,7 @@ import signal
 import subprocess
 import time
 
-from velmorant_testing.cases import check
+from velmorant_testing.cases import Failure, check
 
 
 def die_with_parent():
@@ -109,10 +109,23 @@ def stderr_lines(proc, deadline):
 
 
 def read_line(proc, timeout, what):
-    """One line of a child's standard output, waited for at most `timeout` seconds."""
-    ready, _, _ = select.select([proc.stdout], [], [], timeout)
-    check(ready, "no %s within %ds" % (what, timeout))
-    line = proc.stdout.readline().decode(errors="replace")
-    check(line.endswith("\n"), "%s: the program ended" % what)
-    return line.strip()
-
+    """One line of a child's standard output (a pipe), waited for at most `timeout` seconds
+    in all: a line the child leaves unfinished fails at the deadline, and one cut short by
+    the child's end fails at once. Bytes after the line are kept for the next call."""
+    deadline = time.monotonic() + timeout
+    pending = getattr(proc, "pending_stdout", b"")
+    while b"\n" not in pending:
+        left = deadline - time.monotonic()
+        ready, _, _ = select.select([proc.stdout], [], [], max(left, 0))
+        if not ready:
+            proc.pending_stdout = pending
+            raise Failure("no %s within %ds%s" % (what, timeout, " (got %r)" % pending.decode(
+                errors="replace") if pending else ""))
+        chunk = os.read(proc.stdout.fileno(), 4096)
+        if not chunk:
+            proc.pending_stdout = pending
+            raise Failure("%s: the program ended%s" % (what, " after %r" % pending.decode(
+                errors="replace") if pending else ""))
+        pending += chunk
+    line, _, proc.pending_stdout = pending.partition(b"\n")
+    return line.decode(errors="replace").strip()

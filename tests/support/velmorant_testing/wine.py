@@ -93,17 +93,26 @@ def unescape(text):
     return "".join(out)
 
 
+# The fields each kind of the driver's report lines carries.
+REPORT_FIELDS = {"started": 1, "box": 3, "window": 2, "timeout": 1, "exit": 1}
+
+
 def read_report(path):
-    """A driver's report: a list of (kind, fields); empty while the file does not exist."""
+    """A driver's report: a list of (kind, fields); empty while the file does not exist.
+    The driver may be writing its last line: a line without its end is left out. A complete
+    line of a known kind with the wrong number of fields fails."""
     try:
-        with open(path, encoding="latin-1") as f:
-            lines = f.read().splitlines()
+        with open(path, encoding="latin-1", newline="") as f:
+            text = f.read()
     except FileNotFoundError:
         return []
     events = []
-    for line in lines:
+    for line in text[:text.rfind("\n") + 1].splitlines():
         kind, _, rest = line.partition(" ")
-        events.append((kind, [unescape(field) for field in rest.split("\t")]))
+        fields = [unescape(field) for field in rest.split("\t")]
+        check(len(fields) == REPORT_FIELDS.get(kind, len(fields)),
+              "%s: report line %r has %d fields" % (path, line, len(fields)))
+        events.append((kind, fields))
     return events
 
 
@@ -190,6 +199,7 @@ class WineSession(Session):
     def exit_code(self, proc):
         for kind, fields in self.events(proc):
             if kind == "exit":
+                check(fields[0].isdigit(), "%s: exit line %r" % (proc.what, fields))
                 return int(fields[0])
             if kind == "timeout":
                 raise Failure("%s: still running after %ds, killed" % (proc.what, DRIVER_TIMEOUT))

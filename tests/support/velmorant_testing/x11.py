@@ -60,6 +60,9 @@ class XClient:
         for line in out.splitlines():
             key, _, value = line.strip().partition(":")
             fields[key] = value.strip()
+        keys = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
+        check(all(fields.get(key, "").lstrip("-").isdigit() for key in keys),
+              "xwininfo -id %s: incomplete answer %r" % (window, out))
         return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
                 int(fields["Width"]), int(fields["Height"]), fields.get("Map State"))
 
