@@ -33,18 +33,23 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/posix/monotonic_clock.h"
 #include "platform/platform.h"
 
 namespace {
 
-using platform::posix::monotonicSeconds;
+// Seconds on the system's monotonic clock, for the bounded wait at start (the run's clock does
+// not exist yet).
+double monotonicSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 constexpr const char* kGuardName = "K_OPENGL_SCREENSAVER";
 // How long a launch waits for a holder of this user that has bound the name but does not
