@@ -118,6 +118,16 @@ void ExtraMonitors::drawFrame(const FlightTimes& times, double periodSeconds,
     }
 }
 
+void shareRefreshPeriod(WindowScale& primary, ExtraMonitors* extras) {
+    std::vector<WindowScale*> windows{&primary};
+    if (extras != nullptr) {
+        for (const auto& extra : extras->windows) {
+            windows.push_back(&extra->scale);
+        }
+    }
+    shareRefreshPeriod(windows.data(), windows.size());
+}
+
 std::unique_ptr<ExtraMonitors> openExtraMonitors(GLFWwindow* primary) {
     int count = 0;
     glfwGetMonitors(&count);

@@ -56,6 +56,11 @@ struct ExtraMonitors {
     std::size_t openCount() const { return windows.size(); }
 };
 
+// Shares the refresh period among the run's windows (the primary one's and those of
+// `extras`, which may be null) for the frame about to be drawn; see shareRefreshPeriod in
+// app/window_scale.h.
+void shareRefreshPeriod(WindowScale& primary, ExtraMonitors* extras);
+
 // Opens the extra windows of a full-screen run and hooks them into the monitor callback.
 // Null (nothing opened) when there is no other monitor.
 std::unique_ptr<ExtraMonitors> openExtraMonitors(GLFWwindow* primary);

@@ -61,6 +61,7 @@ bool anyWindowFocused(const ScreensaverRun& run, GLFWwindow* window) {
 
 // Draws, presents and paces one frame on every window of the run.
 void drawFrame(ScreensaverRun& run, GLFWwindow* window, unsigned long frameNumber) {
+    shareRefreshPeriod(run.scale, run.extraMonitors.get());
     const FlightTimes times = updateFrame(run);
     if (run.hooks.frameDrawn != nullptr) {
         run.hooks.frameDrawn(frameNumber);

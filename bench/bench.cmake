@@ -23,3 +23,8 @@ velmorant_add_screensaver(velmorant_unpaced_report velmorant_resources
 # to this build, whose windows always draw at render scale 1.
 velmorant_add_screensaver(velmorant_fixed_scale velmorant_resources
   ENTRY ${CMAKE_CURRENT_SOURCE_DIR}/fixed_scale.cpp)
+
+# The upscale benchmark: the scene pass and the upscale pass of a scaled frame, timed apart.
+add_executable(velmorant_upscale_bench ${CMAKE_CURRENT_SOURCE_DIR}/upscale_bench.cpp)
+target_link_libraries(velmorant_upscale_bench PRIVATE velmorant_offscreen velmorant_resources)
+velmorant_warnings(velmorant_upscale_bench)
