@@ -10,10 +10,10 @@ frame tool's frame at the settled scale against its exact frame (same size, t = 
 in dB over the RGB channels; the two pictures are kept for a look. With --before, the same
 figures of another build's adaptive executable (an earlier version of the code, laid out like a
 build tree: app/velmorant, tools/velmorant_frame) in the same run, for a comparison side by
-side on a shared, noisy machine. Last, the scale a 160 x 90 run settles at under an emulated
-driver whose swap is queued and whose next glFinish waits for the flip (the driver shim of
-the tests, tests/e2e/velmorant_driver_shim), without and with that driver. Prints figures
-only; nothing passes or fails on time.
+side on a shared, noisy machine. Then the scale a 160 x 90 (and a 64 x 36) run settles at
+under an emulated driver whose swap is queued and whose next glFinish waits for the flip (the
+driver shim of the tests, tests/e2e/velmorant_driver_shim), without and with that driver.
+Prints figures only; nothing passes or fails on time.
 
 Usage: render_scale_bench.py BUILD_DIR [--seconds S] [--keep DIR] [--before BUILD_DIR]
 """
@@ -136,17 +136,17 @@ def report(title, figures):
                      "inf" if math.isinf(db) else "%.1f" % db))
 
 
-def vsync_figures(build, keep, seconds, before):
-    """The settled scale of a 160 x 90 run without and with the emulated vertical sync."""
+def vsync_figures(build, keep, seconds, before, size):
+    """The settled scale of a run of `size` without and with the emulated vertical sync."""
     shim = shim_path(build)
     if not os.path.exists(shim):
         print("emulated vertical sync: skipped (no %s)" % shim)
         return
-    xvfb = xserver.xvfb((160, 90), os.path.join(keep, "xvfb.log"))
+    xvfb = xserver.xvfb(size, os.path.join(keep, "xvfb.log"))
     try:
         env = xserver.client_env(xvfb.display, keep)
-        print("160 x 90 under an emulated driver whose swap is queued (the next glFinish "
-              "waits for the flip):")
+        print("%d x %d under an emulated driver whose swap is queued (the next glFinish "
+              "waits for the flip):" % size)
         for label, b in [("this build", build)] + ([("before", before)] if before else []):
             for driver, extra in (("plain", {}),
                                   ("vsync", {"LD_PRELOAD": shim,
@@ -180,7 +180,9 @@ def main():
         finally:
             xvfb.close()
         report("%d x %d" % (width, height), figures)
-    vsync_figures(args.build, keep, args.seconds, args.before)
+    # 64 x 36 as well: on a busy machine a 160 x 90 frame may not fit even without the driver.
+    for size in ((160, 90), (64, 36)):
+        vsync_figures(args.build, keep, args.seconds, args.before, size)
     if os.geteuid() != 0:
         print("two monitors: skipped (the dummy-driver Xorg needs root)")
         return 0
