@@ -241,7 +241,7 @@ def case_emulated_drivers_keep_a_fitting_frame_at_full_scale():
                 lines = fps_scales(s, proc)
                 return len(lines) >= 5 and all(x == [1.0] for x in lines[-3:])
             wait_for(s, proc, "three --fps lines at scale 1 (%s)" % name, three_at_full_scale,
-                     limit=60)
+                     limit=45)
             swaps, finishes = swaps_and_finishes(s)
             check(swaps > 40, "%s: %d swaps" % (name, swaps))
             if finishes_each_frame is None:
