@@ -132,6 +132,21 @@ void ExtraMonitors::drawFrame(const FlightTimes& times, double periodSeconds,
     }
 }
 
+void shareRefreshPeriod(WindowScale& primary, bool primarySeen, ExtraMonitors* extras) {
+    std::vector<WindowScale*> windows;
+    if (primarySeen) {
+        windows.push_back(&primary);
+    }
+    if (extras != nullptr) {
+        for (const auto& extra : extras->windows) {
+            if (extra->seen) {
+                windows.push_back(&extra->scale);
+            }
+        }
+    }
+    shareRefreshPeriod(windows.data(), windows.size());
+}
+
 std::unique_ptr<ExtraMonitors> openExtraMonitors(GLFWwindow* primary) {
     int count = 0;
     glfwGetMonitors(&count);

@@ -60,6 +60,12 @@ struct ExtraMonitors {
     void monitorDisconnected(GLFWmonitor* monitor);
 };
 
+// Shares the refresh period among the run's windows that are drawn in the frame about to be
+// drawn (the primary one's when `primarySeen`, and those of `extras`, which may be null, that
+// can be seen); see shareRefreshPeriod in app/window_scale.h. A window that is not drawn keeps
+// its share and takes none of the period.
+void shareRefreshPeriod(WindowScale& primary, bool primarySeen, ExtraMonitors* extras);
+
 // Opens the extra windows of a full-screen run and hooks them into the monitor callback.
 // Null (nothing opened) when there is no other monitor.
 std::unique_ptr<ExtraMonitors> openExtraMonitors(GLFWwindow* primary);

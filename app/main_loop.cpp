@@ -54,6 +54,7 @@ void drawFrame(ScreensaverRun& run, GLFWwindow* window, bool primarySeen,
     // The frame begins once the pacer's wait (if any) is over; that is the time it shows.
     const double frameTime = paceFrame(run.pacer, run.hooks.pacing, now);
     const FlightTimes times = run.flight.advance(frameTime);
+    shareRefreshPeriod(run.scale, primarySeen, run.extraMonitors.get());
     if (primarySeen) {
         run.scale.drawFrame(*run.scene, times, refreshPeriodSeconds(run),
                             run.hooks.adaptiveScale, frameTime);

@@ -15,3 +15,8 @@ velmorant_warnings(velmorant_frame_bench)
 add_executable(velmorant_bare_window ${CMAKE_CURRENT_SOURCE_DIR}/bare_window.cpp)
 target_link_libraries(velmorant_bare_window PRIVATE glfw)
 velmorant_warnings(velmorant_bare_window)
+
+# The upscale benchmark: the scene pass and the upscale pass of a scaled frame, timed apart.
+add_executable(velmorant_upscale_bench ${CMAKE_CURRENT_SOURCE_DIR}/upscale_bench.cpp)
+target_link_libraries(velmorant_upscale_bench PRIVATE velmorant_offscreen velmorant_resources)
+velmorant_warnings(velmorant_upscale_bench)

@@ -7,10 +7,15 @@ build whose render scale stays at 1, at 480 x 270, at 1280 x 720 (Xvfb) and on t
 For each: frames per second of both builds over the last reports of a run, the scale the
 adaptive build settled on, its GPU time per frame, and the picture quality at that scale: the
 frame tool's frame at the settled scale against its exact frame (same size, t = 20), as PSNR
-in dB over the RGB channels; the two pictures are kept for a look. Prints figures only;
-nothing passes or fails on time.
+in dB over the RGB channels; the two pictures are kept for a look. With --before, the same
+figures of another build's adaptive executable (an earlier version of the code, laid out like a
+build tree: app/velmorant, tools/velmorant_frame) in the same run, for a comparison side by
+side on a shared, noisy machine. Then the scale a 160 x 90 (and a 64 x 36) run settles at
+under an emulated driver whose swap is queued and whose next glFinish waits for the flip (the
+driver shim of the tests, tests/e2e/velmorant_driver_shim), without and with that driver.
+Prints figures only; nothing passes or fails on time.
 
-Usage: render_scale_bench.py BUILD_DIR [--seconds S] [--keep DIR]
+Usage: render_scale_bench.py BUILD_DIR [--seconds S] [--keep DIR] [--before BUILD_DIR]
 """
 import argparse
 import math
@@ -28,6 +33,10 @@ from velmorant_testing.x11 import XClient
 # "14.2 fps, scale 0.500, GPU 68.31 ms/frame; monitor 2: scale 0.600, GPU 30.10 ms/frame"
 LINE = re.compile(r"^([0-9.]+) fps, (.*)$")
 WINDOW = re.compile(r"scale ([0-9.]+), GPU ([0-9.]+|-) ms/frame")
+
+
+def shim_path(build):
+    return os.path.join(build, "tests", "e2e", "libvelmorant_driver_shim.so")
 
 
 def fps_lines(exe, env, seconds):
@@ -92,30 +101,63 @@ def quality(build, env, width, height, scale, keep, name):
     return psnr(read_png(exact, keep), read_png(scaled, keep))
 
 
-def layout_figures(build, env, seconds, keep, name, sizes):
-    adaptive = settled(fps_lines(os.path.join(build, "app", "velmorant"), env, seconds))
-    fixed = settled(fps_lines(os.path.join(build, "bench", "velmorant_fixed_scale"), env,
-                              seconds))
+def adaptive_figures(build, env, seconds, keep, name, sizes):
+    """Frames per second of the build's adaptive executable and, per window, its settled
+    scale, GPU time and the PSNR of the build's own picture at that scale."""
+    fps, windows = settled(fps_lines(os.path.join(build, "app", "velmorant"), env, seconds))
     rows = []
     for i, (width, height) in enumerate(sizes):
-        scale, gpu = adaptive[1][i]
-        _, fixed_gpu = fixed[1][i]
-        rows.append((width, height, scale, gpu, fixed_gpu,
+        scale, gpu = windows[i]
+        rows.append((width, height, scale, gpu,
                      quality(build, env, width, height, scale, keep, "%s_%d" % (name, i + 1))))
-    return fixed[0], adaptive[0], rows
+    return fps, rows
+
+
+def layout_figures(build, env, seconds, keep, name, sizes, before=None):
+    fixed = settled(fps_lines(os.path.join(build, "bench", "velmorant_fixed_scale"), env,
+                              seconds))
+    builds = [("this build", build)] + ([("before", before)] if before else [])
+    return fixed, [(label, adaptive_figures(b, env, seconds, keep, "%s_%s" % (name, label[:4]),
+                                            sizes)) for label, b in builds]
 
 
 def report(title, figures):
-    fixed_fps, adaptive_fps, rows = figures
+    (fixed_fps, fixed_windows), adaptive = figures
     print("%s:" % title)
-    print("  frames/s  scale 1: %6.2f   adaptive: %6.2f   ratio %5.2f"
-          % (fixed_fps, adaptive_fps, adaptive_fps / fixed_fps))
-    for width, height, scale, gpu, fixed_gpu, db in rows:
-        gpu_text = "%.1f" % gpu if gpu is not None else "-"
-        fixed_text = "%.1f" % fixed_gpu if fixed_gpu is not None else "-"
-        print("  %4dx%-4d settled scale %.3f, GPU ms/frame %s (scale 1: %s), PSNR %s dB"
-              % (width, height, scale, gpu_text, fixed_text,
-                 "inf" if math.isinf(db) else "%.1f" % db))
+    print("  scale 1 (fixed build): %6.2f frames/s, GPU ms/frame %s"
+          % (fixed_fps, ", ".join("%.1f" % g if g is not None else "-"
+                                  for _, g in fixed_windows)))
+    for label, (fps, rows) in adaptive:
+        print("  adaptive, %-10s %6.2f frames/s, %5.2f x the fixed build"
+              % (label + ":", fps, fps / fixed_fps))
+        for width, height, scale, gpu, db in rows:
+            print("    %4dx%-4d settled scale %.3f, GPU ms/frame %s, PSNR %s dB"
+                  % (width, height, scale, "%.1f" % gpu if gpu is not None else "-",
+                     "inf" if math.isinf(db) else "%.1f" % db))
+
+
+def vsync_figures(build, keep, seconds, before, size):
+    """The settled scale of a run of `size` without and with the emulated vertical sync."""
+    shim = shim_path(build)
+    if not os.path.exists(shim):
+        print("emulated vertical sync: skipped (no %s)" % shim)
+        return
+    xvfb = xserver.xvfb(size, os.path.join(keep, "xvfb.log"))
+    try:
+        env = xserver.client_env(xvfb.display, keep)
+        print("%d x %d under an emulated driver whose swap is queued (the next glFinish "
+              "waits for the flip):" % size)
+        for label, b in [("this build", build)] + ([("before", before)] if before else []):
+            for driver, extra in (("plain", {}),
+                                  ("vsync", {"LD_PRELOAD": shim,
+                                             "VELMORANT_SHIM_VSYNC": "finish"})):
+                lines = fps_lines(os.path.join(b, "app", "velmorant"), dict(env, **extra),
+                                  seconds)
+                fps, windows = settled(lines)
+                print("  %-10s %-5s settled scale %.3f, %5.1f frames/s"
+                      % (label, driver, windows[0][0], fps))
+    finally:
+        xvfb.close()
 
 
 def main():
@@ -123,6 +165,7 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--seconds", type=float, default=6.0)
     parser.add_argument("--keep", help="folder for the pictures (default: a temporary one)")
+    parser.add_argument("--before", help="another build tree to compare with")
     args = parser.parse_args()
     keep = args.keep or tempfile.mkdtemp(prefix="velmorant-scale-bench-")
     os.makedirs(keep, exist_ok=True)
@@ -133,10 +176,13 @@ def main():
         try:
             env = xserver.client_env(xvfb.display, keep)
             figures = layout_figures(args.build, env, args.seconds, keep,
-                                     "%dx%d" % (width, height), [(width, height)])
+                                     "%dx%d" % (width, height), [(width, height)], args.before)
         finally:
             xvfb.close()
         report("%d x %d" % (width, height), figures)
+    # 64 x 36 as well: on a busy machine a 160 x 90 frame may not fit even without the driver.
+    for size in ((160, 90), (64, 36)):
+        vsync_figures(args.build, keep, args.seconds, args.before, size)
     if os.geteuid() != 0:
         print("two monitors: skipped (the dummy-driver Xorg needs root)")
         return 0
@@ -147,7 +193,7 @@ def main():
                                   "--output", "DUMMY1", "--mode", "640x480",
                                   "--right-of", "DUMMY0")
         figures = layout_figures(args.build, env, args.seconds, keep, "two_monitors",
-                                 [(800, 600), (640, 480)])
+                                 [(800, 600), (640, 480)], args.before)
     finally:
         xorg.close()
     report("two monitors, 800 x 600 + 640 x 480", figures)

@@ -1,7 +1,6 @@
 // Frame timing by timer queries, or by the CPU clock and glFinish where there are none.
 #include "gfx/frame_timer.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "gfx/gl_api.h"
@@ -35,55 +34,108 @@ bool timerQueriesAvailable() {
 }
 
 void FrameTimer::init() {
-    useQueries = timerQueriesAvailable();
-    if (useQueries) {
-        glapi::glGenQueries(kQueries, queries);
+    if (timerQueriesAvailable()) {
+        glapi::glGenQueries(kQueries, sceneQueries);
+        glapi::glGenQueries(kQueries, upscaleQueries);
+        method = Method::Calibrating;
+    } else {
+        method = Method::CpuClock;
     }
 }
 
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double queryResult(std::uint32_t query) {
+    GLuint64 nanoseconds = 0;
+    glapi::glGetQueryObjectui64v(query, GL_QUERY_RESULT, &nanoseconds);
+    return static_cast<double>(nanoseconds) * 1e-9;
+}
+
+}  // namespace
+
 void FrameTimer::beginFrame(float scale) {
-    cpuScale = scale;
-    if (useQueries) {
+    if (method == Method::Queries) {
         if (pending == kQueries) {
             collect(true);  // every query is still in flight: wait for the oldest
         }
         queryScales[nextQuery] = scale;
-        glapi::glBeginQuery(GL_TIME_ELAPSED, queries[nextQuery]);
+        glapi::glBeginQuery(GL_TIME_ELAPSED, sceneQueries[nextQuery]);
+        return;
     }
+    cpuScale = scale;
+    glapi::glFinish();  // the wait for the swap and earlier work stay outside the measure
     cpuStart = std::chrono::steady_clock::now();
+    if (method == Method::Calibrating) {
+        glapi::glBeginQuery(GL_TIME_ELAPSED, sceneQueries[0]);
+    }
+}
+
+void FrameTimer::beginUpscale() {
+    if (method == Method::Queries) {
+        glapi::glEndQuery(GL_TIME_ELAPSED);
+        glapi::glBeginQuery(GL_TIME_ELAPSED, upscaleQueries[nextQuery]);
+        return;
+    }
+    if (method == Method::Calibrating) {
+        glapi::glEndQuery(GL_TIME_ELAPSED);
+    }
+    // Renderers that draw only when the work is flushed (software and tiling ones) would
+    // otherwise leave the scene's work out of its own measure.
+    glapi::glFinish();
+    cpuSceneSeconds = secondsSince(cpuStart);
+    cpuStart = std::chrono::steady_clock::now();
+    if (method == Method::Calibrating) {
+        glapi::glBeginQuery(GL_TIME_ELAPSED, upscaleQueries[0]);
+    }
 }
 
 void FrameTimer::endFrame() {
-    // The frame's work is finished before either measurement ends: drivers that rasterise
-    // only when the frame is flushed (software and tiling renderers) would otherwise leave
-    // most of it out.
-    glapi::glFinish();
-    const std::chrono::duration<double> cpu = std::chrono::steady_clock::now() - cpuStart;
-    if (!useQueries) {
-        ready.push_back({cpu.count(), cpuScale});
+    if (method == Method::Queries) {
+        glapi::glEndQuery(GL_TIME_ELAPSED);
+        nextQuery = (nextQuery + 1) % kQueries;
+        ++pending;
+        collect(false);
         return;
     }
-    glapi::glEndQuery(GL_TIME_ELAPSED);
-    queryCpuSeconds[nextQuery] = cpu.count();
-    nextQuery = (nextQuery + 1) % kQueries;
-    ++pending;
-    collect(false);
+    if (method == Method::Calibrating) {
+        glapi::glEndQuery(GL_TIME_ELAPSED);
+    }
+    glapi::glFinish();
+    cpuUpscaleSeconds = secondsSince(cpuStart);
+    const bool scaled = cpuScale < 1.0f;
+    ready.push_back({cpuSceneSeconds, scaled ? cpuUpscaleSeconds : 0.0, cpuScale});
+    if (method != Method::Calibrating) {
+        return;
+    }
+    // Finished by the glFinish above: the results are there.
+    calibrationQuery += queryResult(sceneQueries[0]) + queryResult(upscaleQueries[0]);
+    calibrationCpu += cpuSceneSeconds + cpuUpscaleSeconds;
+    if (++calibrated == kCalibrationFrames) {
+        method = calibrationQuery >= kTrustedQueryShare * calibrationCpu ? Method::Queries
+                                                                         : Method::CpuClock;
+    }
 }
 
 void FrameTimer::collect(bool waitForOldest) {
     while (pending > 0) {
         const int slot = (nextQuery - pending + kQueries) % kQueries;
         if (!waitForOldest) {
+            // The upscale query ends after the scene's, so its result comes last.
             GLint available = 0;
-            glapi::glGetQueryObjectiv(queries[slot], GL_QUERY_RESULT_AVAILABLE, &available);
+            glapi::glGetQueryObjectiv(upscaleQueries[slot], GL_QUERY_RESULT_AVAILABLE,
+                                      &available);
             if (available == 0) {
                 return;
             }
         }
-        GLuint64 nanoseconds = 0;
-        glapi::glGetQueryObjectui64v(queries[slot], GL_QUERY_RESULT, &nanoseconds);
-        const double gpu = static_cast<double>(nanoseconds) * 1e-9;
-        ready.push_back({std::max(gpu, queryCpuSeconds[slot]), queryScales[slot]});
+        const float scale = queryScales[slot];
+        const double scene = queryResult(sceneQueries[slot]);
+        const double upscale = queryResult(upscaleQueries[slot]);
+        ready.push_back({scene, scale < 1.0f ? upscale : 0.0, scale});
         --pending;
         waitForOldest = false;
     }

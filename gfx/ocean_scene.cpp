@@ -31,6 +31,25 @@ void OceanScene::setupScene() {
     backgroundTextureLocation = uniform("backgroundTexture");
     registry->use(kProgramName);
     glapi::glUniform1i(backgroundTextureLocation, 0);  // texture unit 0
+
+    registry->add(kUpscaleProgramName, IDR_BACKGROUND_VERTEX, IDR_UPSCALE_FRAGMENT);
+    upscaleRectangle = std::make_unique<GLFWDrawableSky>(
+        clock.get(), camera.get(), registry.get(), kUpscaleProgramName, IDR_RECTANGLE_OBJ,
+        IDR_RECTANGLE_MTL, 1.0f);
+    upscaleRectangle->init();
+    upscaleRectangle->setModelMatrix(translation(0.0f, 0.0f, -100.0f));
+    const auto upscaleUniform = [this](const char* name) {
+        return registry->location(kUpscaleProgramName, LocationKind::Uniform, name).value_or(-1);
+    };
+    upscaleScreenWidthLocation = upscaleUniform("screenWidth");
+    upscaleScreenHeightLocation = upscaleUniform("screenHeight");
+    registry->use(kUpscaleProgramName);
+    glapi::glUniform1i(upscaleUniform("scaledFrame"), 0);  // texture unit 0
+    registry->use(kProgramName);
+}
+
+std::int32_t OceanScene::seaRows(std::int32_t height) {
+    return std::min(height, (height + 1) / 2 + kRowsAboveHorizon);
 }
 
 std::int32_t OceanScene::scaledSide(std::int32_t side, float scale) {
@@ -69,19 +88,34 @@ void OceanScene::drawPass(std::int32_t width, std::int32_t height, float renderM
     glapi::glUniform1f(backgroundTextureSizeLocation, static_cast<float>(kBackgroundTextureSize));
     glapi::glUniform1f(screenWidthLocation, static_cast<float>(width));
     glapi::glUniform1f(screenHeightLocation, static_cast<float>(height));
-    glapi::glBindFramebuffer(GL_FRAMEBUFFER,
-                             renderMode == kRenderToTexture ? scaledFramebuffer : 0);
+    const bool toTexture = renderMode == kRenderToTexture;
+    glapi::glBindFramebuffer(GL_FRAMEBUFFER, toTexture ? scaledFramebuffer : 0);
+    if (toTexture) {
+        // The sky's rows are the upscale pass's own: the sea's are all the texture needs.
+        glapi::glEnable(GL_SCISSOR_TEST);
+        glapi::glScissor(0, 0, width, seaRows(height));
+    }
     glapi::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glapi::glUniform1f(renderModeLocation, renderMode);
     glapi::glViewport(0, 0, width, height);
     sky->draw();
+    if (toTexture) {
+        glapi::glDisable(GL_SCISSOR_TEST);
+    }
 }
 
 void OceanScene::renderFrame(const FlightTimes& times) {
+    drawScene(times);
+    spreadScaledFrame();
+}
+
+void OceanScene::drawScene(const FlightTimes& times) {
     // The size is read once, so the whole frame uses one size even if it changes meanwhile.
     const std::int32_t width = metrics->width;
     const std::int32_t height = metrics->height;
     const float aspect = metrics->aspect;
+    pendingWidth = 0;
+    pendingHeight = 0;
 
     clock->setFlight(times);
     camera->setProjection(perspective(50.0f, aspect, 0.1f, 1000.0f));
@@ -103,7 +137,26 @@ void OceanScene::renderFrame(const FlightTimes& times) {
     // The texture may not be read while it is drawn into.
     glapi::glBindTexture(GL_TEXTURE_2D, 0);
     drawPass(textureWidth, textureHeight, kRenderToTexture);
-    glapi::glActiveTexture(GL_TEXTURE0);
-    glapi::glBindTexture(GL_TEXTURE_2D, scaledTexture);
-    drawPass(width, height, kRenderFromTexture);
+    pendingWidth = width;
+    pendingHeight = height;
+}
+
+void OceanScene::spreadScaledFrame() {
+    if (pendingWidth == 0 || pendingHeight == 0) {
+        return;
+    }
+    using namespace glapi;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, pendingWidth, pendingHeight);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scaledTexture);
+    registry->use(kUpscaleProgramName);
+    glUniform1f(upscaleScreenWidthLocation, static_cast<float>(pendingWidth));
+    glUniform1f(upscaleScreenHeightLocation, static_cast<float>(pendingHeight));
+    upscaleRectangle->draw();
+    // The record of the frame's last pass, on the ocean program.
+    registry->use(kProgramName);
+    glUniform1f(renderModeLocation, kRenderFromTexture);
+    pendingWidth = 0;
+    pendingHeight = 0;
 }

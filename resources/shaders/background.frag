@@ -13,10 +13,11 @@ uniform float fadeWeight;     // the outgoing flight's share; 0 outside a fade
 uniform float screenWidth;    // pixels
 uniform float screenHeight;   // pixels
 
-uniform sampler2D backgroundTexture;  // the scaled frame, read in render mode 1.5
+uniform sampler2D backgroundTexture;
 uniform float backgroundTextureSize;
 // renderMode bands: 0..1 render to a texture (0.5), 1..2 render from a texture (1.5),
-// 2..3 render directly to the screen (2.5).
+// 2..3 render directly to the screen (2.5). This shader draws the first and the last; the
+// upscale program spreads the texture.
 uniform float renderMode;
 
 in vec2 fs_tex;
@@ -181,13 +182,6 @@ vec3 seaColor(float time, vec3 dir)
 
 void main()
 {
-    // Render mode 1.5: the frame that mode 0.5 drew into the texture, spread over the
-    // whole window; the size uniforms then carry the window's size.
-    if (renderMode > 1.0 && renderMode < 2.0) {
-        gl_FragColor = texture(backgroundTexture, gl_FragCoord.xy / vec2(screenWidth, screenHeight));
-        return;
-    }
-
     vec2 uv = gl_FragCoord.xy / vec2(screenWidth, screenHeight);
     uv = uv * 2.0 - 1.0;
     uv.x *= screenWidth / screenHeight;
@@ -210,12 +204,20 @@ void main()
     // the sky is the same for every flight. A loop rather than a second call, so that the
     // sea's code is compiled once: the compiler cannot unroll a count it does not know.
     vec3 sea = vec3(0.0);
-    if (w > 0.0) {
+    // Render mode 0.5: the sea alone, for every pixel, in the output's encoding; the
+    // upscale program blends it with the sky at the window's resolution, and its filter
+    // reads the sea's colours a few rows above the horizon too.
+    bool seaOnly = renderMode < 1.0;
+    if (w > 0.0 || seaOnly) {
         int flights = fadeWeight > 0.0 ? 2 : 1;
         for (int i = 0; i < flights; i++) {
             vec3 flightSea = seaColor(i == 0 ? iTime : fadeTime, dir);
             sea = i == 0 ? flightSea : mix(sea, flightSea, fadeWeight);
         }
+    }
+    if (seaOnly) {
+        gl_FragColor = vec4(pow(max(sea, vec3(0.0)), vec3(0.75)), 1.0);
+        return;
     }
     vec3 color = sky * (1.0 - w) + sea * w;
 

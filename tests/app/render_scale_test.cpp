@@ -1,5 +1,6 @@
 // The render-scale controller on a simulated clock: steady scenes fast and slow (with noise and
-// with measurements that arrive late), spikes, a machine that gets faster, and bad input.
+// with measurements that arrive late), spikes, a machine that gets faster, the upscale pass's
+// fixed cost, windows that share one refresh period, and bad input.
 #include "app/render_scale.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ struct Machine {
     double periodSeconds = k60Hz;
     int latencyFrames = 0;  // measurements arrive this many frames after the frame
     double noise = 0;       // frames alternate between cost * (1 + noise) and cost * (1 - noise)
+    double upscaleCost = 0;  // seconds of the upscale pass of a frame drawn below scale 1
 };
 
 struct Frame {
@@ -30,24 +32,27 @@ struct Frame {
 };
 
 // Runs the controller for `seconds` of simulated time. A frame drawn at scale s costs
-// fullCost * s^2; the loop is paced, so a frame takes at least one period.
+// fullCost * s^2, and below 1 the upscale pass's cost on top; the loop is paced, so a frame
+// takes at least one period.
 std::vector<Frame> simulate(const Machine& machine, double seconds) {
     RenderScale controller;
     std::vector<Frame> frames;
-    std::deque<std::pair<double, float>> inFlight;  // measured seconds, drawn-at scale
+    std::deque<std::pair<double, float>> inFlight;  // measured scene seconds, drawn-at scale
     double now = 0;
     double previous = 0;
     for (int i = 0; now < seconds; ++i) {
         const float s = controller.scale;
         const double wobble = (i % 2 == 0 ? 1 + machine.noise : 1 - machine.noise);
         const double cost = machine.fullCost(now) * s * s * wobble;
+        const double upscale = s < 1.0f ? machine.upscaleCost : 0.0;
         frames.push_back({now, s});
         inFlight.emplace_back(cost, s);
-        now += std::max(cost, machine.periodSeconds);
+        now += std::max(cost + upscale, machine.periodSeconds);
         if (static_cast<int>(inFlight.size()) > machine.latencyFrames) {
             const auto [measured, drawnAt] = inFlight.front();
             inFlight.pop_front();
-            controller.addFrame(measured, drawnAt, machine.periodSeconds, now - previous);
+            controller.addFrame(measured, drawnAt < 1.0f ? machine.upscaleCost : 0.0, drawnAt,
+                                machine.periodSeconds, now - previous);
             previous = now;
         }
         EXPECT_GE(controller.scale, RenderScale::kMinScale);
@@ -184,6 +189,101 @@ TEST(RenderScale, MachineThatGetsFasterClimbsBackInSmallSteps) {
     }
 }
 
+TEST(RenderScale, TheUpscalePassIsPartOfTheModel) {
+    struct Case {
+        const char* name;
+        Machine machine;
+        float settled;     // by 10 s, and no change after
+    };
+    // Target 12.5 ms at 60 Hz; below 1 a frame costs fullCost * s^2 + the upscale pass.
+    const Case cases[] = {
+        // The first drop knows no upscale cost yet: 0.775, where 12 + 4 ms are late; then
+        // 20 ms * s^2 + 4 ms <= 12.5 ms: s <= 0.652.
+        {"a costly upscale: down as far as it needs", {constant(0.020), k60Hz, 0, 0, 0.004},
+         0.65f},
+        // 12 ms fits at 1; after a slow spell the climb meets 0.85, where 8.7 + 4 ms do not
+        // fit: the full size does, so the window goes back to 1 instead of sitting below it.
+        {"full size fits, the steps below it do not: back to 1",
+         {change(0.012, 1.0, 0.060, 2.0), k60Hz, 0, 0, 0.004}, 1.0f},
+        {"a cheap upscale: the steps as before", {constant(0.040), k60Hz, 0, 0, 0.0002}, 0.55f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Frame> frames = simulate(c.machine, 20.0);
+        EXPECT_FLOAT_EQ(scaleAt(frames, 10.0), c.settled);
+        EXPECT_EQ(changesAfter(frames, 10.0), 0) << "no oscillation";
+    }
+}
+
+TEST(RenderScale, WindowsOfOnePassShareTheRefreshPeriod) {
+    struct Case {
+        const char* name;
+        double firstCost, secondCost;  // full-size seconds of each window's scene
+        float first, second;           // the scales they settle on
+    };
+    const Case cases[] = {
+        // Each fits a period alone, both together do not: both come down, to one scale
+        // (s^2 * 20 ms <= 12.5 ms).
+        {"each fits alone, not both", 0.010, 0.010, 0.775f, 0.775f},
+        {"a costly and a cheap one, not both", 0.020, 0.002, 0.75f, 0.75f},
+        // 12 + 1 ms fit in 15 ms: the cheap window pulls the first one down in nothing.
+        {"a cheap second window: both at 1", 0.012, 0.001, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderScale windows[2];
+        const double costs[2] = {c.firstCost, c.secondCost};
+        double now = 0;
+        double previous = 0;
+        double lastPassCost = 0;
+        while (now < 20.0) {
+            const double recent[2] = {windows[0].recentFullCost, windows[1].recentFullCost};
+            double shares[2] = {0, 0};
+            periodShares(recent, shares, 2);
+            double passCost = 0;
+            for (int w = 0; w < 2; ++w) {
+                const float s = windows[w].scale;
+                passCost += costs[w] * s * s;
+            }
+            now += std::max(passCost, k60Hz);
+            for (int w = 0; w < 2; ++w) {
+                const float s = windows[w].scale;
+                windows[w].addFrame(costs[w] * s * s, 0.0, s, k60Hz * shares[w], now - previous);
+            }
+            previous = now;
+            lastPassCost = passCost;
+        }
+        EXPECT_FLOAT_EQ(windows[0].scale, c.first);
+        EXPECT_FLOAT_EQ(windows[1].scale, c.second);
+        EXPECT_LE(lastPassCost, RenderScale::kLateShare * k60Hz) << "the pass fits the period";
+    }
+}
+
+TEST(RenderScale, PeriodSharesFollowTheWindowsCosts) {
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        std::vector<double> costs;
+        std::vector<double> shares;
+    };
+    const Case cases[] = {
+        {"one window: the whole period", {0.030}, {1.0}},
+        {"by cost", {0.030, 0.010}, {0.75, 0.25}},
+        {"none measured yet: alike", {0.0, 0.0, 0.0}, {1 / 3.0, 1 / 3.0, 1 / 3.0}},
+        {"one not measured yet: the mean of the others", {0.020, 0.0, 0.040},
+         {2 / 9.0, 3 / 9.0, 4 / 9.0}},
+        {"a cost that means nothing counts as not measured", {0.010, nan}, {0.5, 0.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> shares(c.costs.size(), -1.0);
+        periodShares(c.costs.data(), shares.data(), c.costs.size());
+        for (std::size_t i = 0; i < shares.size(); ++i) {
+            EXPECT_NEAR(shares[i], c.shares[i], 1e-12) << "window " << i;
+        }
+    }
+}
+
 TEST(RenderScale, FramesFarApartNeedTenOfThemForAStepUp) {
     // A loop held up elsewhere (a busy machine): frames two seconds apart whose own cost fits
     // at scale 0.55 and would fit one step up. Half a second passes with every frame, yet
@@ -192,7 +292,7 @@ TEST(RenderScale, FramesFarApartNeedTenOfThemForAStepUp) {
     controller.scale = 0.5f;
     std::vector<float> scales;
     for (int i = 0; i < 30; ++i) {
-        scales.push_back(controller.addFrame(0.001, controller.scale, k60Hz, 2.0));
+        scales.push_back(controller.addFrame(0.001, 0.0, controller.scale, k60Hz, 2.0));
     }
     for (int i = 0; i < 30; ++i) {
         const float expected = 0.5f + RenderScale::kStepUp * ((i + 1) / 10);
@@ -207,6 +307,7 @@ TEST(RenderScale, IgnoresMeasurementsThatMeanNothing) {
         double frameSeconds;
         float drawnAt;
         double elapsed;
+        double upscaleSeconds = 0;
     };
     const Case cases[] = {
         {"not a number", nan, 1.0f, k60Hz},
@@ -216,12 +317,15 @@ TEST(RenderScale, IgnoresMeasurementsThatMeanNothing) {
         {"drawn at a scale above 1", 1.0, 2.0f, k60Hz},
         {"drawn at no scale", 1.0, static_cast<float>(nan), k60Hz},
         {"elapsed time negative", 1.0, 1.0f, -1.0},
+        {"upscale not a number", 1.0, 0.5f, k60Hz, nan},
+        {"upscale negative", 1.0, 0.5f, k60Hz, -1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RenderScale controller;
         for (int i = 0; i < 10; ++i) {
-            EXPECT_EQ(controller.addFrame(c.frameSeconds, c.drawnAt, k60Hz, c.elapsed), 1.0f);
+            EXPECT_EQ(controller.addFrame(c.frameSeconds, c.upscaleSeconds, c.drawnAt, k60Hz,
+                                                c.elapsed), 1.0f);
         }
         EXPECT_EQ(controller.lateFrames, 0);
     }

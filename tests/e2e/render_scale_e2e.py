@@ -2,7 +2,8 @@
 """End-to-end checks of the render scale, with the readback build of the screensaver (it
 reports every frame it draws, as GL itself gives them, and saves the frames asked for).
 
-Usage: render_scale_e2e.py --exe READBACK_BUILD --host X11_HOST --frame-tool TOOL CASE
+Usage: render_scale_e2e.py --exe READBACK_BUILD --host X11_HOST --frame-tool TOOL
+                          --program DRIVER_SHIM CASE
 
 Cases:
   full_scale_frames_equal_frame_tool: at 64 x 48 the full scale keeps up, and the run's frames
@@ -14,6 +15,17 @@ Cases:
       below, no seam at the texture's edges.
   resize_takes_effect_at_next_frame: in a host window that is resized, the first frame at the
       new size already draws through a texture of the new size at the scale.
+  emulated_drivers_keep_a_fitting_frame_at_full_scale: under each emulated driver (the driver
+      shim: a queued swap whose flip the next glFinish or the next draw waits for, on the 1/60 s
+      grid; timer queries that measure the frame, the software renderer's own, or none), a
+      small full-screen run whose frame fits stays at (or, after a busy moment, comes back to)
+      scale 1; where the queries measure the frame, the program calls glFinish only in the
+      first frames, and elsewhere in every frame.
+  emulated_drivers_bring_a_costly_frame_down: under the same drivers, a 640 x 360 run whose
+      frame does not fit comes down below scale 1.
+  two_monitors_share_the_period: on the dummy Xorg (root only), two small monitors that each
+      fit a period alone but not together both come down, to about the same scale (each
+      window's scale from --fps).
 """
 import os
 import re
@@ -25,6 +37,7 @@ from velmorant_testing.cases import check, require_tools
 from velmorant_testing.pictures import distance, largest_difference, pixel, read_ppm
 from velmorant_testing.readback import complete_lines, drawn
 from velmorant_testing.session import END_LIMIT, Session, e2e_main, host_session, options
+from velmorant_testing.xserver import require_root
 
 FPS = re.compile(r"^([0-9.]+) fps, scale ([0-9.]+)", re.M)
 # The scales the controller chooses: multiples of 0.025 from 0.5 below 1.
@@ -165,6 +178,113 @@ def case_resize_takes_effect_at_next_frame():
                       "frame %d at %s draws through a %s texture" % (n, viewport, texture))
         s.host_command(host, "destroy")
         s.expect_prompt_exit(proc, END_LIMIT, "host destroyed")
+
+
+# The emulated drivers: the shim's settings, and whether the program waits for the GPU
+# (glFinish) every frame: not where the queries measure the frame, always where there are
+# none; with the software renderer's own queries the program's first frames decide (on a
+# small window they may cover enough of the frame to be kept).
+EXACT = {"VELMORANT_SHIM_TIMER_QUERY": "exact"}
+DRIVERS = [
+    ("queued swap waited for in glFinish, timer queries",
+     dict(EXACT, VELMORANT_SHIM_VSYNC="finish"), False),
+    ("queued swap waited for in the first draw, timer queries",
+     dict(EXACT, VELMORANT_SHIM_VSYNC="draw"), False),
+    ("queued swap waited for in glFinish, no timer queries",
+     {"VELMORANT_SHIM_VSYNC": "finish", "VELMORANT_SHIM_NO_TIMER_QUERY": "1"}, True),
+    ("queued swap waited for in the first draw, no timer queries",
+     {"VELMORANT_SHIM_VSYNC": "draw", "VELMORANT_SHIM_NO_TIMER_QUERY": "1"}, True),
+    ("queued swap waited for in glFinish, the software renderer's queries",
+     {"VELMORANT_SHIM_VSYNC": "finish"}, None),
+]
+# The frames measured both ways before the queries are trusted, with three glFinish calls each.
+CALIBRATION_FINISHES = 8 * 3
+SWAP_LOG = re.compile(r"^swap (\d+) finish (\d+)$", re.M)
+# "14.2 fps, scale 0.500, GPU 68.31 ms/frame; monitor 2: scale 0.600, GPU 30.10 ms/frame"
+WINDOW_SCALES = re.compile(r"scale ([0-9.]+)")
+
+
+def driver_env(s, settings):
+    env = dict(s.env, LD_PRELOAD=options.program, VELMORANT_SHIM_LOG=swap_log(s), **settings)
+    # The sanitizer runtime of the ASan build need not come first in the library list.
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"),
+                                                 "verify_asan_link_order=0"]))
+    return env
+
+
+def swap_log(s):
+    return os.path.join(s.tmp, "swaps.log")
+
+
+def swaps_and_finishes(s):
+    with open(swap_log(s)) as f:
+        counts = SWAP_LOG.findall(f.read())
+    return tuple(int(n) for n in counts[-1]) if counts else (0, 0)
+
+
+def fps_scales(s, proc):
+    """The windows' scales of each complete --fps line so far."""
+    return [[float(x) for x in WINDOW_SCALES.findall(line)]
+            for line in complete_lines(s, proc).splitlines() if FPS.match(line)]
+
+
+def case_emulated_drivers_keep_a_fitting_frame_at_full_scale():
+    check(options.program, "no --program given")
+    size = (64, 36)
+    for name, settings, finishes_each_frame in DRIVERS:
+        with Session(size=size) as s:
+            proc = s.launch("-root", "--fps", env=driver_env(s, settings))
+            # Three reports in a row at scale 1, from the fifth on: a frame delayed by a busy
+            # machine may lower the scale for a while, but a measure that takes in the wait
+            # for the flip never lets it back to 1 (it was down to 0.625 after two seconds).
+            def three_at_full_scale():
+                lines = fps_scales(s, proc)
+                return len(lines) >= 5 and all(x == [1.0] for x in lines[-3:])
+            wait_for(s, proc, "three --fps lines at scale 1 (%s)" % name, three_at_full_scale,
+                     limit=45)
+            swaps, finishes = swaps_and_finishes(s)
+            check(swaps > 40, "%s: %d swaps" % (name, swaps))
+            if finishes_each_frame is None:
+                pass
+            elif finishes_each_frame:
+                check(finishes >= swaps, "%s: %d glFinish calls in %d frames: the CPU clock "
+                      "needs a finished pipeline" % (name, finishes, swaps))
+            else:
+                check(finishes <= CALIBRATION_FINISHES + 3,
+                      "%s: %d glFinish calls in %d frames" % (name, finishes, swaps))
+            s.end_with_key(proc)
+
+
+def case_emulated_drivers_bring_a_costly_frame_down():
+    check(options.program, "no --program given")
+    for name, settings, _ in DRIVERS:
+        with Session(size=(640, 360)) as s:
+            proc = s.launch("-root", "--fps", env=driver_env(s, settings))
+            wait_for(s, proc, "a scale below 1 (%s)" % name,
+                     lambda: any(scales and scales[0] < 1 for scales in fps_scales(s, proc)))
+            s.end_with_key(proc)
+
+
+def case_two_monitors_share_the_period():
+    require_root()
+    with Session(dummy=True) as s:
+        # Two monitors of 192 x 108: each frame about half a period on the software renderer.
+        s.xrandr("--newmode", "192x108", "1.3", "192", "200", "208", "216", "108", "109",
+                 "110", "111")
+        for output in ("DUMMY0", "DUMMY1"):
+            s.xrandr("--addmode", output, "192x108")
+        s.xrandr("--output", "DUMMY0", "--mode", "192x108", "--primary", "--output", "DUMMY1",
+                 "--mode", "192x108", "--right-of", "DUMMY0")
+        proc = s.launch("-root", "--fps")
+
+        def both_below_one():
+            lines = [scales for scales in fps_scales(s, proc) if len(scales) == 2]
+            return lines[-3:] if len(lines) >= 3 and max(lines[-1]) < 1 else None
+        lines = wait_for(s, proc, "both windows below scale 1", both_below_one)
+        for first, second in lines[-1:]:
+            check(abs(first - second) <= 0.1 + 1e-9,
+                  "the windows settle apart: %.3f and %.3f" % (first, second))
+        s.end_with_key(proc)
 
 
 def precheck():

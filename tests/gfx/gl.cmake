@@ -73,6 +73,7 @@ file(WRITE ${direct_only_dir}/direct_only.rc
   "#include \"${PROJECT_SOURCE_DIR}/resources/resource_ids.h\"\n"
   "IDR_BACKGROUND_FRAGMENT TEXTFILE \"background_direct_only.frag\"\n"
   "IDR_BACKGROUND_VERTEX   TEXTFILE \"${PROJECT_SOURCE_DIR}/resources/shaders/background.vert\"\n"
+  "IDR_UPSCALE_FRAGMENT    TEXTFILE \"${PROJECT_SOURCE_DIR}/resources/shaders/upscale.frag\"\n"
   "IDR_RECTANGLE_MTL       TEXTFILE \"${PROJECT_SOURCE_DIR}/resources/models/rectangle_object.mtl\"\n"
   "IDR_RECTANGLE_OBJ       TEXTFILE \"${PROJECT_SOURCE_DIR}/resources/models/rectangle_object.obj\"\n")
 velmorant_add_same_frames_test(TextureModesLeaveTheDirectRenderByteEqual

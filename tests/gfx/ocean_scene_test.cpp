@@ -130,9 +130,10 @@ TEST_F(OceanSceneTest, UniformsThatTheShaderIgnoresChangeNothing) {
     const Matrix4 view = scene.camera->getView();
     const Matrix4 model = translation(0.0f, 0.0f, -100.0f);
     const Variant variants[] = {
-        // Mode 0.5 draws the ocean as mode 2.5 does (into whatever framebuffer is bound);
-        // mode 1.5 reads the scaled texture instead (tests/gfx/scaled_frame_test.cpp).
-        {"render to texture", 0.5f, 1024.0f, projection, view, model},
+        // Any mode above 1 draws the frame directly; mode 0.5 draws the sea alone for the
+        // scaled texture (tests/gfx/scaled_frame_test.cpp).
+        {"render from texture's band", 1.5f, 1024.0f, projection, view, model},
+        {"top of the direct band", 2.99f, 1024.0f, projection, view, model},
         {"texture size 1", 2.5f, 1.0f, projection, view, model},
         {"texture size 4096", 2.5f, 4096.0f, projection, view, model},
         {"projection", 2.5f, 1024.0f, skew, view, model},

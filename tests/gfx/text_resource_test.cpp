@@ -71,8 +71,9 @@ TEST(TextResource, ShaderResourcesGiveTheirTextBeforeTheMark) {
         std::size_t textBytes;  // before the mark; the resource has 3 more: "~" CR LF
     };
     const Case cases[] = {
-        {IDR_BACKGROUND_FRAGMENT, "background.frag", "#version 130", 7554},
+        {IDR_BACKGROUND_FRAGMENT, "background.frag", "#version 130", 7668},
         {IDR_BACKGROUND_VERTEX, "background.vert", "#version 110", 372},
+        {IDR_UPSCALE_FRAGMENT, "upscale.frag", "#version 130", 1670},
     };
     for (const Case& c : cases) {
         const std::string contents =

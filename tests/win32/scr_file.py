@@ -71,7 +71,7 @@ def wrestool(*args):
 
 
 def case_resources():
-    """Every resource: the four texts byte for byte, BITMAP 101 (110 x 83, 24 bits), icon
+    """Every resource: the five texts byte for byte, BITMAP 101 (110 x 83, 24 bits), icon
     groups 102 and 113 with 32 x 32 and 16 x 16 images at 4, 8 and 32 bits each, the
     manifest asking for the invoker's level, string 1 "Velmorant" (the Screen Saver list's
     description) and the version information, all under language 1049."""
@@ -83,7 +83,8 @@ def case_resources():
         entries.add((fields["--type"].strip("'"), fields["--name"].strip("'"),
                      fields["--language"]))
     texts = {"136": "shaders/background.frag", "137": "shaders/background.vert",
-             "140": "models/rectangle_object.mtl", "141": "models/rectangle_object.obj"}
+             "138": "shaders/upscale.frag", "140": "models/rectangle_object.mtl",
+             "141": "models/rectangle_object.obj"}
     expected = {("TEXTFILE", n, "1049") for n in texts} | {
         ("2", "101", "1049"), ("14", "102", "1049"), ("14", "113", "1049"), ("24", "1", "1049"),
         ("6", "1", "1049"), ("16", "1", "1049")}
