@@ -29,31 +29,42 @@ FramePacer::FramePacer(int refreshHz) {
 }
 
 double FramePacer::waitBeforeFrame(double now) {
-    ++frames;
-    double wait = 0;
-    if (hasDue) {
-        // Negative when the previous wait ended early; then the wait makes up for it.
-        const double elapsed = now - due;
-        const double jitter = period * kJitterPercent / 100;
-        if (elapsed < period - jitter) {
-            wait = std::min(period - elapsed, period);
-        }
+    if (!hasDue) {
+        return 0;
     }
-    due = now + wait;
-    hasDue = true;
+    // Negative when the previous frame began before it was due; then the wait makes up for it.
+    const double elapsed = now - due;
+    const double jitter = period * kJitterPercent / 100;
+    if (elapsed >= period - jitter) {
+        return 0;
+    }
+    const double wait = std::min(period - elapsed, period);
+    waiting = true;
+    wakeAt = now + wait;
     return wait;
 }
 
-double paceFrame(std::optional<FramePacer>& pacer, const PacingHooks& hooks, double now) {
+void FramePacer::beginFrame(double now) {
+    // After a wait the frame was due when the wait was meant to end, however late it woke.
+    due = waiting ? wakeAt : now;
+    waiting = false;
+    hasDue = true;
+    ++frames;
+}
+
+bool paceFrame(std::optional<FramePacer>& pacer, const PacingHooks& hooks, double now) {
     if (!pacer) {
         pacer.emplace(primaryRefreshHz());
     }
     const double wait = pacer->waitBeforeFrame(now);
     if (wait > 0 && hooks.waits) {
         platform::waitSeconds(wait);
+        return false;
     }
+    pacer->waiting = false;  // a build whose pacer never waits begins the frame now
+    pacer->beginFrame(now);
     if (hooks.framePaced != nullptr) {
         hooks.framePaced(pacer->frames, pacer->period);
     }
-    return now + wait;
+    return true;
 }

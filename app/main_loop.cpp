@@ -1,6 +1,7 @@
-// The frame loop: one clock reading per pass, pace, render, swap, the extra monitors' windows
-// (drawn for the same flight times), poll, exit tests; while nobody can see the run, a wait for
-// events instead. Vertical sync paces it; where that does not work, the frame pacer waits.
+// The frame loop: one clock reading per pass, then either the pacer's wait (a pass of its own)
+// or render, swap, the extra monitors' windows (drawn for the same flight times), poll, exit
+// tests; while nobody can see the run, a wait for events instead. Vertical sync paces it; where
+// that does not work, the frame pacer waits.
 #include "app/main_loop.h"
 
 #include <GLFW/glfw3.h>
@@ -47,17 +48,15 @@ bool anyWindowFocused(const ScreensaverRun& run, GLFWwindow* window) {
     return false;
 }
 
-// Paces, draws and presents one frame, for the pass's time `now`, on every window of the run
-// that can be seen: the primary one when `primarySeen`, each extra monitor's as it found.
+// Draws and presents one frame, for the pass's time `now`, on every window of the run that can
+// be seen: the primary one when `primarySeen`, each extra monitor's as it found.
 void drawFrame(ScreensaverRun& run, GLFWwindow* window, bool primarySeen,
                unsigned long& frameNumber, double now) {
-    // The frame begins once the pacer's wait (if any) is over; that is the time it shows.
-    const double frameTime = paceFrame(run.pacer, run.hooks.pacing, now);
-    const FlightTimes times = run.flight.advance(frameTime);
+    const FlightTimes times = run.flight.advance(now);
     shareRefreshPeriod(run.scale, primarySeen, run.extraMonitors.get());
     if (primarySeen) {
         run.scale.drawFrame(*run.scene, times, refreshPeriodSeconds(run),
-                            run.hooks.adaptiveScale, frameTime);
+                            run.hooks.adaptiveScale, now);
         if (run.hooks.frameDrawn != nullptr) {
             run.hooks.frameDrawn(++frameNumber);
         }
@@ -65,10 +64,10 @@ void drawFrame(ScreensaverRun& run, GLFWwindow* window, bool primarySeen,
     }
     if (run.extraMonitors != nullptr) {
         run.extraMonitors->drawFrame(times, refreshPeriodSeconds(run), run.hooks.adaptiveScale,
-                                     frameTime);
+                                     now);
     }
     if (run.reportFps) {
-        reportFrameRate(run, frameTime);
+        reportFrameRate(run, now);
     }
 }
 
@@ -103,6 +102,9 @@ void runMainLoop(ScreensaverRun& run, const ScreensaverApp& app) {
         const bool extraSeen = run.extraMonitors != nullptr &&
                                run.extraMonitors->updateSeen(hooks.inputs.drawingSeen, now);
         if (primarySeen || extraSeen) {
+            if (!paceFrame(run.pacer, hooks.pacing, now)) {
+                continue;  // it waited: the frame begins at the next pass's reading
+            }
             drawFrame(run, window, primarySeen, frameNumber, now);
             glfwPollEvents();  // the input callbacks may end the process in here
         } else {

@@ -23,28 +23,39 @@ struct Outcome {
     int framesWithWait = 0;
 };
 
-// Runs `frames` iterations of render, swap, pace on a simulated clock (the loop paces at the
-// start of each pass, which comes right after the previous pass's swap).
+// Runs `frames` iterations of pace, render, swap on a simulated clock: before each frame the
+// pacer is asked, and every wait it asks for is slept (with the timer's overrun and ticks)
+// before it is asked again.
 Outcome run(const Loop& loop, int frames) {
     FramePacer pacer(loop.reportedHz);
     double now = 0;
     Outcome outcome;
     for (int i = 0; i < frames; ++i) {
-        now += loop.renderSeconds;
-        if (loop.vsyncHz > 0) {
-            const double vblank = 1.0 / loop.vsyncHz;
-            now = std::ceil(now / vblank - 1e-9) * vblank + (i % 2 == 1 ? loop.jitterSeconds : 0);
-        }
-        const double wait = pacer.waitBeforeFrame(now);
-        EXPECT_GE(wait, 0);
-        EXPECT_LE(wait, pacer.period);
-        if (wait > 0) {
-            ++outcome.framesWithWait;
+        bool waited = false;
+        for (int ask = 0;; ++ask) {
+            const double wait = pacer.waitBeforeFrame(now);
+            EXPECT_GE(wait, 0);
+            EXPECT_LE(wait, pacer.period);
+            if (wait == 0) {
+                break;
+            }
+            EXPECT_LT(ask, 3) << "the pacer keeps asking for waits";
+            if (ask >= 3) {
+                break;
+            }
+            waited = true;
             outcome.waitedSeconds += wait;
             now += wait + loop.overrunSeconds;
             if (loop.tickSeconds > 0) {
                 now = std::ceil(now / loop.tickSeconds) * loop.tickSeconds;
             }
+        }
+        outcome.framesWithWait += waited ? 1 : 0;
+        pacer.beginFrame(now);
+        now += loop.renderSeconds;
+        if (loop.vsyncHz > 0) {
+            const double vblank = 1.0 / loop.vsyncHz;
+            now = std::ceil(now / vblank - 1e-9) * vblank + (i % 2 == 1 ? loop.jitterSeconds : 0);
         }
     }
     EXPECT_EQ(pacer.frames, static_cast<std::uint64_t>(frames));
@@ -105,22 +116,29 @@ TEST(FramePacer, WaitsOutTheRestOfThePeriodAfterAnEarlySwap) {
     FramePacer pacer(50);  // 20 ms
     const double ms = 0.001;
     struct Step {
-        int swapMs;    // when the swap returns
-        int waitMs;    // the wait the pacer asks for
+        int askMs;   // when the loop asks
+        int waitMs;  // the wait the pacer asks for; 0: the frame begins then
         const char* what;
     };
     const Step steps[] = {
         {0, 0, "the first frame never waits"},
         {5, 15, "early: the rest of the period"},
-        {23, 17, "the wait overran by 3 ms: made up now"},
-        {65, 0, "late: no wait"},
-        {65, 20, "no time passed: a whole period"},
-        {105, 0, "a period after the due time: no wait"},
+        {23, 0, "the wait overran by 3 ms: the frame begins, due at 20"},
+        {28, 12, "early again: the overrun is made up"},
+        {40, 0, "on time"},
+        {85, 0, "late: no wait, due at 85"},
+        {85, 20, "no time passed: a whole period"},
+        {105, 0, "the wait's end: due at 105"},
         {100, 20, "before the due time (the timer woke early): at most a period"},
     };
     for (const Step& step : steps) {
-        EXPECT_NEAR(pacer.waitBeforeFrame(step.swapMs * ms), step.waitMs * ms, 1e-9) << step.what;
+        const double wait = pacer.waitBeforeFrame(step.askMs * ms);
+        EXPECT_NEAR(wait, step.waitMs * ms, 1e-9) << step.what;
+        if (wait == 0) {
+            pacer.beginFrame(step.askMs * ms);
+        }
     }
+    EXPECT_EQ(pacer.frames, 5u);
 }
 
 TEST(FramePacer, RefreshRatesOutsideTheSaneRangeMean60Hz) {

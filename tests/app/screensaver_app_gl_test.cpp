@@ -238,6 +238,9 @@ bool fakeIsHostWindowEnabled(platform::NativeWindow window, double now) {
 // schedule hides it (windows of other tests on the same display may cover ours).
 RunHooks scheduledInputs() {
     RunHooks hooks;
+    // Every pass draws (the pacer's waits would be passes of their own), so a pass's calls
+    // are those of one frame.
+    hooks.pacing.waits = false;
     hooks.inputs.getKey = fakeGetKey;
     hooks.inputs.windowShouldClose = fakeWindowShouldClose;
     hooks.inputs.windowFocused = fakeWindowFocused;
