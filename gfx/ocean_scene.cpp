@@ -131,7 +131,7 @@ void OceanScene::drawScene(const FlightTimes& times) {
                         (textureWidth < width || textureHeight < height) &&
                         prepareScaledTarget(textureWidth, textureHeight);
     if (!scaled) {
-        drawPass(width, height, kRenderMode);
+        drawPass(width, height, kDirectRenderMode);
         return;
     }
     // The texture may not be read while it is drawn into.

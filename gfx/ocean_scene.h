@@ -26,8 +26,8 @@ struct OceanScene {
     static constexpr std::int32_t kRowsAboveHorizon = 3;
     // Sent every frame; the ocean shader declares both without reading them.
     static constexpr std::int32_t kBackgroundTextureSize = 1024;
-    static constexpr float kRenderMode = 2.5f;         // direct render to the screen
-    static constexpr float kRenderToTexture = 0.5f;    // the ocean into the scaled texture
+    static constexpr float kDirectRenderMode = 2.5f;   // the whole frame directly into the window
+    static constexpr float kRenderToTexture = 0.5f;    // the sea into the scaled texture
     static constexpr float kRenderFromTexture = 1.5f;  // the scaled texture onto the window
 
     const ScreenMetrics* metrics;  // not owned; read at the start of every frame

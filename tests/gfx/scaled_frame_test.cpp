@@ -213,7 +213,7 @@ TEST_F(ScaledFrameTest, SizeAndScaleChangesTakeEffectInTheNextFrame) {
         glapi::glGetUniformfv(program->program, scene.renderModeLocation, &mode);
         if (s.textureWidth == 0) {
             glapi::glGetUniformfv(program->program, scene.screenWidthLocation, &width);
-            EXPECT_EQ(mode, OceanScene::kRenderMode);
+            EXPECT_EQ(mode, OceanScene::kDirectRenderMode);
         } else {
             glapi::glGetUniformfv(upscale->program, scene.upscaleScreenWidthLocation, &width);
             EXPECT_EQ(mode, OceanScene::kRenderFromTexture);
