@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/shader_comparison.h"
+#include "bench/frames_option.h"
 #include "gfx/gl_api.h"
 #include "gfx/ocean_scene.h"
 #include "math/flight_times.h"
@@ -94,16 +95,7 @@ bool measure(int width, int height, int frames, Result* result) {
 
 int main(int argc, char** argv) {
     int frames = 30;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-            frames = std::atoi(argv[++i]);
-        } else {
-            std::fprintf(stderr, "usage: %s [--frames N]\n", argv[0]);
-            return 2;
-        }
-    }
-    if (frames < 1 || frames > 100000) {
-        std::fprintf(stderr, "--frames must be between 1 and 100000\n");
+    if (!readFramesOption(argc, argv, &frames)) {
         return 2;
     }
 

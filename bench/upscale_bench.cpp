@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/frames_option.h"
 #include "gfx/gl_api.h"
 #include "gfx/ocean_scene.h"
 #include "math/flight_times.h"
@@ -80,16 +81,7 @@ bool measure(int width, int height, float scale, int frames, Result* result) {
 
 int main(int argc, char** argv) {
     int frames = 20;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-            frames = std::atoi(argv[++i]);
-        } else {
-            std::fprintf(stderr, "usage: %s [--frames N]\n", argv[0]);
-            return 2;
-        }
-    }
-    if (frames < 1 || frames > 100000) {
-        std::fprintf(stderr, "--frames must be between 1 and 100000\n");
+    if (!readFramesOption(argc, argv, &frames)) {
         return 2;
     }
     struct Size {

@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/velmorant_main.h"
-#include "app/x11_command_line.h"
 #include "gfx/gl_api.h"
+#include "tests/builds/linux_entry.h"
 
 namespace {
 
@@ -78,7 +77,5 @@ void reportFrame(unsigned long frameNumber) {
 int main(int argc, char** argv) {
     RunHooks hooks;
     hooks.frameDrawn = reportFrame;
-    int exitCode = 0;
-    const std::optional<Launch> launch = launchFromArguments(argc, argv, &exitCode);
-    return launch ? velmorantMain(*launch, hooks) : exitCode;
+    return runWithArguments(argc, argv, hooks);
 }

@@ -1,13 +1,10 @@
 // The entry point of the benchmark's fixed-scale build of the screensaver: every window draws
 // at render scale 1 whatever its frames cost. The render-scale benchmark sets its frame rate
 // against the product's, whose windows adapt the scale, as the baseline of what that gains.
-#include "app/velmorant_main.h"
-#include "app/x11_command_line.h"
+#include "tests/builds/linux_entry.h"
 
 int main(int argc, char** argv) {
     RunHooks hooks;
     hooks.adaptiveScale = false;
-    int exitCode = 0;
-    const std::optional<Launch> launch = launchFromArguments(argc, argv, &exitCode);
-    return launch ? velmorantMain(*launch, hooks) : exitCode;
+    return runWithArguments(argc, argv, hooks);
 }
