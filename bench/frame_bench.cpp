@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench/shader_comparison.h"
-#include "bench/frames_option.h"
+#include "bench/bench_support.h"
 #include "gfx/gl_api.h"
 #include "gfx/ocean_scene.h"
 #include "math/flight_times.h"
@@ -26,17 +26,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double milliseconds(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
+using Clock = BenchClock;
 
 struct Result {
     std::string renderer;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "gfx/gl_api.h"
 #include "gfx/ocean_scene.h"
 #include "math/screen_metrics.h"
@@ -19,13 +20,7 @@ namespace {
 
 constexpr unsigned short kFullCostFragment = 9136;
 
-using Clock = std::chrono::steady_clock;
-
-double medianOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
+using Clock = BenchClock;
 
 // A scene whose program is built from `fragmentId` instead of the shipped text. The pass's
 // uniform locations are looked up again in the new program.
@@ -66,7 +61,7 @@ Medians mediansOf(const std::vector<FrameCost>& costs) {
         wall.push_back(c.wallMs);
         cpu.push_back(c.cpuMs);
     }
-    return {medianOf(wall), medianOf(cpu)};
+    return {median(wall), median(cpu)};
 }
 
 struct Pair {
