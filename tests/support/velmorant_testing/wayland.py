@@ -3,7 +3,7 @@
 Sway: a headless sway (wlroots: layer-shell, virtual keyboard and pointer) as a user of its
 own, since sway refuses root, with a runtime dir of its own; its outputs are small (480 x 270)
 and have a magenta background, so any pixel that no surface covers shows. The program, the
-windows of another client (weston's simple-shm) and the tools (grim, wtype, swayidle, the
+windows of another client (weston's flower demo) and the tools (grim, wtype, swayidle, the
 wayland_pointer test program) run as that user too. Weston: weston's headless backend, which
 has no layer-shell.
 """
@@ -24,6 +24,10 @@ START_LIMIT = 15.0   # seconds for the compositor's sockets to appear
 DRAW_WAIT = 30.0     # seconds until every output shows the ocean (software GL, busy machine)
 EXIT_LIMIT = 5.0     # seconds from a tool's event or a signal to the program's exit
 WAYLAND_NAME = "velmorant-wayland"
+# Another client's window on each output: weston's flower demo, drawn once and kept (a client
+# that redraws all the time, like weston-simple-shm, can abort under the headless pixman
+# renderer when both its buffers are still busy).
+WINDOW_CLIENT = "weston-flower"
 
 def wayland_exe(exe):
     """The Wayland build beside the program `exe`."""
@@ -59,7 +63,7 @@ class Sway:
     """A headless sway of a user created for it, with `outputs` outputs of OUTPUT size."""
 
     def __init__(self, exe, outputs=1, pointer=None):
-        require_tools("sway", "swaymsg", "grim", "wtype", "swayidle", "weston-simple-shm")
+        require_tools("sway", "swaymsg", "grim", "wtype", "swayidle", WINDOW_CLIENT)
         self.exe, self.pointer_program = exe, pointer
         check(os.path.exists(wayland_exe(exe)), "no %s beside %s (configure with "
               "-DVELMORANT_WAYLAND=ON)" % (WAYLAND_NAME, exe))
@@ -178,15 +182,15 @@ class Sway:
         return (max(x + w for x, _, w, _ in rects), max(y + h for _, y, _, h in rects))
 
     def window_on_each_output(self):
-        """Opens a window of another client (weston-simple-shm) on every output."""
+        """Opens a window of another client (WINDOW_CLIENT) on every output."""
         for name in sorted(self.outputs()):
             self.swaymsg("focus", "output", name)
             before = self.views()
-            self.start(["weston-simple-shm"], "shm-" + name)
+            self.start([WINDOW_CLIENT], "window-" + name)
             deadline = time.monotonic() + START_LIMIT
             while self.views() == before:
-                check(time.monotonic() < deadline, "no window of weston-simple-shm on %s: %s"
-                      % (name, self.log("shm-" + name)))
+                check(time.monotonic() < deadline, "no window of " + WINDOW_CLIENT + " on %s: %s"
+                      % (name, self.log("window-" + name)))
                 time.sleep(0.1)
         time.sleep(0.5)  # its first frames
         for name in self.outputs():
