@@ -97,6 +97,15 @@ def case_signals_end_run():
             s.expect_exit(proc, sig.name)
 
 
+def case_compositor_gone_ends_run():
+    """The compositor going away (sway killed) breaks the connection: the run ends with 0."""
+    with sway(1) as s:
+        proc = s.launch()
+        s.wait_for_ocean(proc, sorted(s.outputs()), "before the compositor goes")
+        s.sway.kill()
+        s.expect_exit(proc, "the compositor gone")
+
+
 def case_output_added_during_run_is_covered():
     """An output created during the run (swaymsg create_output) gets a surface of the run at
     once, and the ocean covers all three outputs."""
