@@ -45,4 +45,7 @@ velmorant_add_screensaver(velmorant velmorant_resources)
 if(WIN32)
   # Windows lists a screensaver with a long file name by that name: Velmorant.scr.
   set_target_properties(velmorant PROPERTIES OUTPUT_NAME Velmorant)
+elseif(VELMORANT_FLAVOUR STREQUAL "wayland")
+  # The X11 program starts it by this name from its own folder.
+  set_target_properties(velmorant PROPERTIES OUTPUT_NAME velmorant-wayland)
 endif()

@@ -1,10 +1,17 @@
 // Windows on the extra monitors: opening, drawing each frame, closing on disconnection.
 #include "app/extra_monitors.h"
 
+#include <algorithm>
+
 #include "app/screensaver_app.h"
 #include "platform/message_texts.h"
+#include "platform/platform.h"
 
 namespace {
+
+// The run that monitors connected during it join (platform::monitorsAddedJoinRun); null where
+// they wait for the next run.
+ExtraMonitors* joiningRun = nullptr;
 
 void onExtraWindowSize(GLFWwindow* window, int width, int height) {
     auto* extra = static_cast<ExtraMonitorWindow*>(glfwGetWindowUserPointer(window));
@@ -14,8 +21,17 @@ void onExtraWindowSize(GLFWwindow* window, int width, int height) {
 }
 
 void onMonitor(GLFWmonitor* monitor, int event) {
+    if (event == GLFW_CONNECTED) {
+        if (joiningRun != nullptr) {
+            joiningRun->monitorConnected(monitor);
+        }
+        return;
+    }
     if (event != GLFW_DISCONNECTED) {
         return;
+    }
+    if (joiningRun != nullptr) {
+        joiningRun->monitorConnectedThenGone(monitor);
     }
     auto* extras = static_cast<ExtraMonitors*>(glfwGetMonitorUserPointer(monitor));
     if (extras != nullptr) {
@@ -75,9 +91,15 @@ ExtraMonitors::ExtraMonitors(GLFWwindow* primary) : primaryWindow(primary) {
         }
     }
     glfwMakeContextCurrent(primaryWindow);
+    if (platform::monitorsAddedJoinRun()) {
+        joiningRun = this;
+    }
 }
 
 ExtraMonitors::~ExtraMonitors() {
+    if (joiningRun == this) {
+        joiningRun = nullptr;
+    }
     for (const auto& extra : windows) {
         if (extra->monitor != nullptr) {
             glfwSetMonitorUserPointer(extra->monitor, nullptr);
@@ -86,6 +108,26 @@ ExtraMonitors::~ExtraMonitors() {
             glfwSetWindowUserPointer(extra->window, nullptr);
         }
     }
+}
+
+void ExtraMonitors::monitorConnected(GLFWmonitor* monitor) {
+    connected.push_back(monitor);
+}
+
+void ExtraMonitors::monitorConnectedThenGone(GLFWmonitor* monitor) {
+    connected.erase(std::remove(connected.begin(), connected.end(), monitor), connected.end());
+}
+
+void ExtraMonitors::openConnected() {
+    for (GLFWmonitor* monitor : connected) {
+        std::unique_ptr<ExtraMonitorWindow> extra = openOn(monitor);
+        if (extra != nullptr) {
+            glfwSetMonitorUserPointer(monitor, this);
+            platform::watchDisplay(extra->window);
+            windows.push_back(std::move(extra));
+        }
+    }
+    connected.clear();
 }
 
 void ExtraMonitors::monitorDisconnected(GLFWmonitor* monitor) {
@@ -107,6 +149,7 @@ bool ExtraMonitors::updateSeen(bool (*drawingSeen)(GLFWwindow* window, double no
 
 void ExtraMonitors::drawFrame(const FlightTimes& times, double periodSeconds,
                               bool adaptiveScale, double now) {
+    openConnected();
     for (auto it = windows.begin(); it != windows.end();) {
         if ((*it)->monitor == nullptr) {
             close(it->get());
@@ -150,7 +193,7 @@ void shareRefreshPeriod(WindowScale& primary, bool primarySeen, ExtraMonitors* e
 std::unique_ptr<ExtraMonitors> openExtraMonitors(GLFWwindow* primary) {
     int count = 0;
     glfwGetMonitors(&count);
-    if (count < 2) {
+    if (count < 2 && !platform::monitorsAddedJoinRun()) {
         return nullptr;
     }
     auto extras = std::make_unique<ExtraMonitors>(primary);

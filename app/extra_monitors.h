@@ -7,7 +7,8 @@
 // swaps with interval 0, so one loop iteration waits for one refresh, not one per window.
 //
 // A monitor that is disconnected during the run has its window closed at the start of the
-// next frame. Monitors connected during the run are not covered.
+// next frame. Monitors connected during the run are covered from the next frame on where the
+// platform says they join the run (platform::monitorsAddedJoinRun), and otherwise not.
 #pragma once
 
 #include <GLFW/glfw3.h>
@@ -33,6 +34,8 @@ struct ExtraMonitorWindow {
 struct ExtraMonitors {
     GLFWwindow* primaryWindow = nullptr;
     std::vector<std::unique_ptr<ExtraMonitorWindow>> windows;
+    // Monitors connected during the run whose windows the next frame opens.
+    std::vector<GLFWmonitor*> connected;
 
     // Opens a window on every connected monitor except the primary one, then makes the
     // primary window's context current again. A monitor whose window cannot be opened is
@@ -58,6 +61,14 @@ struct ExtraMonitors {
     // Marks the window on `monitor` for closing; called by GLFW's monitor callback, which
     // finds this object through the user pointer of each monitor it covers.
     void monitorDisconnected(GLFWmonitor* monitor);
+
+    // Where monitors join the run: `monitor`, connected now, gets a window at the start of the
+    // next frame (not from inside GLFW's callback), unless it is gone again by then.
+    void monitorConnected(GLFWmonitor* monitor);
+    void monitorConnectedThenGone(GLFWmonitor* monitor);
+    // Opens the windows of the monitors connected since the last frame, each watched like the
+    // first ones (platform::watchDisplay); leaves the context of the last one opened current.
+    void openConnected();
 };
 
 // Shares the refresh period among the run's windows that are drawn in the frame about to be
@@ -67,5 +78,6 @@ struct ExtraMonitors {
 void shareRefreshPeriod(WindowScale& primary, bool primarySeen, ExtraMonitors* extras);
 
 // Opens the extra windows of a full-screen run and hooks them into the monitor callback.
-// Null (nothing opened) when there is no other monitor.
+// Null (nothing opened) when there is no other monitor, unless monitors connected during the
+// run join it (then an object without windows waits for them).
 std::unique_ptr<ExtraMonitors> openExtraMonitors(GLFWwindow* primary);

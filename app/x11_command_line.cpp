@@ -200,6 +200,19 @@ const char* x11Usage() {
            "malformed window id.\n";
 }
 
+platform::LaunchSurface launchSurface(LaunchMode mode) {
+    switch (mode) {
+        case LaunchMode::Preview:
+            return platform::LaunchSurface::HostWindow;
+        case LaunchMode::Configure:
+            return platform::LaunchSurface::NoWindow;
+        case LaunchMode::FullScreen:
+        case LaunchMode::Unspecified:
+            break;
+    }
+    return platform::LaunchSurface::FullScreen;
+}
+
 std::string x11VersionLine() {
     return std::string("velmorant ") + VELMORANT_VERSION + "\n";
 }

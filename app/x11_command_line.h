@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/launch_options.h"
+#include "platform/platform.h"
 
 enum class X11Action {
     Run,         // dispatch the launch
@@ -51,6 +52,10 @@ bool parseX11WindowId(const char* text, platform::NativeWindow* id);
 // version or a usage error the text is printed (standard output, or standard error for the
 // error) and nothing is returned, with the exit code in `exitCode` (0, or 2 for the error).
 std::optional<Launch> launchFromArguments(int argc, char** argv, int* exitCode);
+
+// What a launch of `mode` draws into, for the choice of the display server's build: a
+// full-screen run (FullScreen, Unspecified), a host's window (Preview) or nothing (Configure).
+platform::LaunchSurface launchSurface(LaunchMode mode);
 
 // The --help text (ends with a newline) and the --version line (with its newline).
 const char* x11Usage();

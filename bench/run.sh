@@ -7,7 +7,9 @@
 # one of the same pixel count, on an Xorg with the dummy driver), then the render-scale
 # benchmark (frame rate, settled scale and PSNR against a build fixed at scale 1, and the
 # settled scale under an emulated vertical-sync driver), then the pause benchmark (CPU time
-# of a full-screen run drawing and blanked). Figures only; nothing passes or fails on time.
+# of a full-screen run drawing and blanked), then, with the Wayland build, the Wayland benchmark
+# (frame rate and CPU time under a headless sway against X11 on Xvfb). Figures only; nothing
+# passes or fails on time.
 # Usage: bench/run.sh [BUILD_DIR] [--frames N]   (BUILD_DIR defaults to build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,3 +24,8 @@ python3 bench/process_bench.py "$dir"
 python3 bench/multi_monitor_bench.py "$dir"
 python3 bench/render_scale_bench.py "$dir"
 python3 bench/pause_bench.py "$dir"
+# The Wayland run under a headless sway against the X11 run on Xvfb (a build with
+# -DVELMORANT_WAYLAND=ON, as root: sway runs as a user the benchmark creates).
+if [ -x "$dir/app/velmorant-wayland" ] && [ "$(id -u)" -eq 0 ]; then
+  python3 bench/wayland_bench.py "$dir"
+fi

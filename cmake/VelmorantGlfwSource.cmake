@@ -1,13 +1,18 @@
-# GLFW for the Windows build, compiled from source as part of the build.
+# GLFW compiled from source as part of the build: the Windows build's, and the Wayland build's
+# (cmake/VelmorantWaylandGlfw.cmake, which sets GLFW's Wayland options and its own patch series
+# first).
 #
 # VELMORANT_GLFW_SOURCE_DIR names a GLFW 3.3 source tree to build as it is. Left empty, the
 # orig tarball of Debian's source package glfw3 (scripts/fetch-glfw-source.sh puts it under
-# .cache/glfw3/) is unpacked into the build tree, and every cmake/glfw-patches/*.patch is
-# applied to that copy in name order (patch -p1 from the top of the GLFW tree). The copy is
-# unpacked afresh whenever the tarball or a patch changes, so it never carries stale edits.
-# Defines the static library target `glfw`.
+# .cache/glfw3/) is unpacked into the build tree, and every *.patch of VELMORANT_GLFW_PATCH_DIR
+# (cmake/glfw-patches/ unless the includer names another) is applied to that copy in name order
+# (patch -p1 from the top of the GLFW tree). The copy is unpacked afresh whenever the tarball or
+# a patch changes, so it never carries stale edits. Defines the static library target `glfw`.
 set(VELMORANT_GLFW_SOURCE_DIR "" CACHE PATH
-    "GLFW source tree for the Windows build (empty: unpack Debian's glfw3 orig tarball)")
+    "GLFW source tree to build as it is (empty: unpack Debian's glfw3 orig tarball)")
+if(NOT VELMORANT_GLFW_PATCH_DIR)
+  set(VELMORANT_GLFW_PATCH_DIR ${PROJECT_SOURCE_DIR}/cmake/glfw-patches)
+endif()
 set(VELMORANT_GLFW_TARBALL "" CACHE FILEPATH
     "GLFW orig tarball (empty: the newest .cache/glfw3/glfw3_*.orig.tar.gz)")
 
@@ -25,7 +30,7 @@ else()
                         "VELMORANT_GLFW_SOURCE_DIR to an unpacked GLFW 3.3 tree")
   endif()
 
-  file(GLOB patches ${PROJECT_SOURCE_DIR}/cmake/glfw-patches/*.patch)
+  file(GLOB patches ${VELMORANT_GLFW_PATCH_DIR}/*.patch)
   list(SORT patches)
   # What the unpacked copy was made from: the tarball and every patch, by content.
   file(SHA256 ${tarball} stamp)
@@ -34,7 +39,7 @@ else()
     string(APPEND stamp " ${patch_hash}")
   endforeach()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tarball} ${patches}
-               ${PROJECT_SOURCE_DIR}/cmake/glfw-patches)
+               ${VELMORANT_GLFW_PATCH_DIR})
 
   set(unpack_dir ${CMAKE_BINARY_DIR}/_glfw)
   set(stamp_file ${unpack_dir}/stamp.txt)

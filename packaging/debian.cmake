@@ -54,6 +54,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xscreensaver)
 # velmorant-add-to-xscreensaver is a Python script; the libraries come from shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS python3)
+if(VELMORANT_WAYLAND)
+  # The Wayland build's GLFW opens libEGL and libxkbcommon at run time, out of shlibdeps' sight.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3, libegl1, libxkbcommon0")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The staged tree is the package's root; nothing is installed by CPack itself.
 set(CPACK_INSTALL_CMAKE_PROJECTS "")
@@ -65,6 +69,10 @@ set(CPACK_OUTPUT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackConfig.cmake)
 include(CPack)
 
 set(_make_deb ${CMAKE_CURRENT_LIST_DIR}/debian/make-deb.cmake)
+set(_wayland_program "")
+if(VELMORANT_WAYLAND)
+  set(_wayland_program ${PROJECT_BINARY_DIR}/app/velmorant-wayland)
+endif()
 set(_doc_files ${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in
                ${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in)
 add_custom_command(OUTPUT ${VELMORANT_DEB_FILE}
@@ -79,7 +87,8 @@ add_custom_command(OUTPUT ${VELMORANT_DEB_FILE}
           -DCPACK=${CMAKE_CPACK_COMMAND}
           -DOUTPUT=${VELMORANT_DEB_FILE}
           -P ${_make_deb}
-  DEPENDS velmorant ${_make_deb} ${_doc_files} ${CMAKE_CURRENT_LIST_DIR}/install.cmake
+  DEPENDS velmorant ${_wayland_program} ${_make_deb} ${_doc_files}
+          ${CMAKE_CURRENT_LIST_DIR}/install.cmake
           ${CMAKE_CURRENT_LIST_DIR}/x11/velmorant.xml ${CMAKE_CURRENT_LIST_DIR}/x11/velmorant.6
           ${CMAKE_CURRENT_LIST_DIR}/x11/velmorant.desktop.in
           ${CMAKE_CURRENT_LIST_DIR}/x11/velmorant-add-to-xscreensaver.in
@@ -89,5 +98,6 @@ add_custom_command(OUTPUT ${VELMORANT_DEB_FILE}
 add_custom_target(velmorant_deb ALL DEPENDS ${VELMORANT_DEB_FILE})
 unset(_arch)
 unset(_rc)
+unset(_wayland_program)
 unset(_make_deb)
 unset(_doc_files)

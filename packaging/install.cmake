@@ -4,6 +4,16 @@
 # manual pages.
 include(GNUInstallDirs)
 install(TARGETS velmorant RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+if(VELMORANT_WAYLAND)
+  # The Wayland build beside it (the X11 build starts it by its folder), and the command
+  # name that Wayland idle daemons run ("swayidle -w timeout 600 velmorant"): a link to it.
+  install(PROGRAMS ${PROJECT_BINARY_DIR}/app/velmorant-wayland
+          DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+  file(CREATE_LINK ../${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver/velmorant
+       ${PROJECT_BINARY_DIR}/velmorant-command SYMBOLIC)
+  install(FILES ${PROJECT_BINARY_DIR}/velmorant-command DESTINATION ${CMAKE_INSTALL_BINDIR}
+          RENAME velmorant)
+endif()
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/x11/velmorant.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/x11/velmorant.6 ${PROJECT_BINARY_DIR}/velmorant.6 @ONLY)

@@ -21,5 +21,13 @@ inline constexpr const char* kProgramLinkFailed = "Program link error";
 inline constexpr const char* kMeshLoadFailed = "Failed to load mesh";
 inline constexpr const char* kWindowRegistrationFailed = "Window Registration Failed!";
 inline constexpr const char* kWindowCreationFailed = "Window Creation Failed!";
+// A Wayland session whose compositor cannot put a surface above every window, with no X display
+// to fall back on, or with one but no X11 build to run there.
+inline constexpr const char* kNoLayerShellNoX11 =
+    "this Wayland compositor offers no layer-shell (zwlr_layer_shell_v1) and DISPLAY is not "
+    "set: nothing to run on";
+inline constexpr const char* kNoLayerShellNoX11Build =
+    "this Wayland compositor offers no layer-shell (zwlr_layer_shell_v1) and the X11 program "
+    "velmorant could not be started";
 
 }  // namespace messages

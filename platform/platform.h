@@ -7,21 +7,26 @@
 //   and glfw_adopt.h, the adoption call a preview run makes.
 // - win32/: Windows, every call below.
 // - posix/: what any Unix backend shares: the process (single-instance guard, end signals,
-//   the OS version), resources, time, and the message box as a line on standard error.
-//   It asks the display backend beside it for one call (posix/display_backend.h).
+//   the OS version, starting the program's other build), resources, time, the message box as
+//   a line on standard error and the About window as lines on standard output. It asks the
+//   display backend beside it for one call (posix/display_backend.h).
 // - x11/: the X11 display backend: the preview window and its watch with the window
-//   adoption, X errors, a lost display connection, the display's state, the About lines, GL
-//   entry points.
-// Linux builds posix/ + x11/, Windows builds win32/. Nothing outside platform/ and the
-// build files may test for the platform.
+//   adoption, X errors, a lost display connection, the display's state, GL entry points, and
+//   the choice of the Wayland build inside a Wayland session.
+// - wayland/: the Wayland display backend (GLFW's Wayland backend with our patch: a
+//   full-screen window is a layer surface on the overlay layer of its output): the display's
+//   state from the surfaces' frame callbacks, GL entry points, no preview, and the choice of
+//   the X11 build where this one cannot run.
+// Linux builds posix/ + x11/ (the program `velmorant`) and, with VELMORANT_WAYLAND, posix/ +
+// wayland/ (`velmorant-wayland`, a second build of the same sources); Windows builds win32/.
+// Nothing outside platform/ and the build files may test for the platform.
 //
-// A new Unix backend (a Wayland client, say) would be platform/wayland/ + platform/posix/.
-// It provides, as x11/ does:
+// A Unix backend is platform/<name>/ + platform/posix/. It provides, as x11/ and wayland/ do:
 // - posix::endRunOnLostDisplay (posix/display_backend.h);
 // - hostWindowClientSize, isHostWindowEnabled, openPreviewWindow, fitPreviewWindow and
 //   glfwAdoptNativeWindow (glfw_adopt.h): the preview;
 // - watchDisplay, displayShowsDrawing: the display's state;
-// - resolveGLProcs, runAboutWindow.
+// - resolveGLProcs, chooseDisplayServer.
 // The rest of this header comes from posix/ and end.cpp as they are. app/ makes its windows,
 // contexts and input through GLFW 3.3's API (the calls it makes are those of app/*.cpp), so a
 // backend on another window library would provide that API's subset.
@@ -70,6 +75,15 @@
 // - resolveGLProcs: looks up OpenGL entry points by name for the current
 //   context; a name that is not found gets nullptr.
 // - runAboutWindow: shows the About window and returns when it is closed.
+// - chooseDisplayServer (Linux): called by the Linux entry point before anything else, with
+//   what the launch will draw into and main's argv. Where the other build of the program
+//   serves this session better, it replaces the process with that build (same arguments,
+//   found beside this executable) and does not return; otherwise it returns and this build
+//   runs. X11 build: a full-screen run with WAYLAND_DISPLAY set starts velmorant-wayland
+//   (where there is none, the run stays on X11). Wayland build: a full-screen run stays when
+//   the compositor offers layer-shell; that and a run into a host's window otherwise start
+//   velmorant on X11 (XWayland) with WAYLAND_DISPLAY removed where DISPLAY is set, else the
+//   Wayland build tells so on standard error and ends with 0.
 // - waitSeconds: blocks the calling thread for about `seconds` (returns at
 //   once for 0, less or NaN), as closely as the system's timer allows
 //   (Win32: a high-resolution waitable timer where there is one, else Sleep).
@@ -87,6 +101,7 @@
 //   dialog). It is cheap to ask every frame: the server is asked at most every
 //   kDisplayPollSeconds, events are read as they come. Whether the window is mapped, visible
 //   or minimised is the window library's to tell.
+// - monitorsAddedJoinRun: see its declaration; a constant of each backend.
 #pragma once
 
 #include <cstddef>
@@ -156,11 +171,19 @@ void runAboutWindow(void* moduleInstance, int showCode, const AboutWindowDescrip
 
 void waitSeconds(double seconds);
 
+enum class LaunchSurface { FullScreen, HostWindow, NoWindow };
+void chooseDisplayServer(LaunchSurface surface, char** argv);
+
 // How often, at most, display states that come without events are asked; and so the
 // longest a paused run waits before looking again.
 constexpr double kDisplayPollSeconds = 0.25;
 
 void watchDisplay(GLFWwindow* window);
 bool displayShowsDrawing(GLFWwindow* window, double now);
+
+// Whether a monitor connected during a full-screen run gets a window of that run (Wayland: an
+// output that appears, or comes back, is covered at once) or only from the next run on (X11,
+// Win32).
+bool monitorsAddedJoinRun();
 
 }  // namespace platform

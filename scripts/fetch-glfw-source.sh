@@ -1,48 +1,6 @@
 #!/usr/bin/env bash
-# Fetches GLFW's source for the Windows build: Debian's source package glfw3, checked by apt
-# against the archive's signed index, into .cache/glfw3/ of the repository (git-ignored).
-# Adds a deb-src entry of its own (URI and Signed-By copied from the system's Debian entry)
-# when none is there yet. Idempotent: with the tarball present it changes nothing and needs
-# no network. Prints the path of the orig tarball on its last line.
+# Fetches GLFW's source for the builds that compile it (Windows, the Wayland build): Debian's
+# source package glfw3 into .cache/glfw3/ (scripts/fetch-debian-source.sh). Prints the path of
+# the orig tarball on its last line.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-cache=$PWD/.cache/glfw3
-sources=/etc/apt/sources.list.d/velmorant-src.sources
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-
-find_tarball() {
-  [ -d "$cache" ] || return 0
-  find "$cache" -maxdepth 1 -name 'glfw3_*.orig.tar.gz' | sort | tail -n 1
-}
-
-tarball=$(find_tarball)
-if [ -z "$tarball" ]; then
-  if [ ! -f "$sources" ]; then
-    # The URI and key of the archive the system already installs its packages from.
-    uri=$(grep -h -m1 -E '^URIs:.*debian/?$' /etc/apt/sources.list.d/*.sources 2>/dev/null \
-          | awk 'NR == 1 {print $2}' || true)
-    key=$(grep -h -m1 -E '^Signed-By:' /etc/apt/sources.list.d/*.sources 2>/dev/null \
-          | awk 'NR == 1 {print $2}' || true)
-    if [ -z "$uri" ] && [ -f /etc/apt/sources.list ]; then
-      uri=$(awk '$1 == "deb" && $0 ~ /debian\/? / {for (i = 2; i <= NF; i++) if ($i ~ /^http/) {print $i; exit}}' \
-            /etc/apt/sources.list)
-    fi
-    uri=${uri:-http://deb.debian.org/debian}
-    key=${key:-/usr/share/keyrings/debian-archive-keyring.gpg}
-    suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-    printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: %s\n' \
-      "$uri" "$suite" "$key" | $sudo tee "$sources" >/dev/null
-  fi
-  $sudo apt-get update -qq
-  mkdir -p "$cache"
-  # Downloads the .dsc, the orig tarball and the Debian changes; unpacks nothing.
-  (cd "$cache" && $sudo apt-get source --download-only -qq glfw3)
-  [ "$(id -u)" -eq 0 ] || $sudo chown -R "$(id -u):$(id -g)" "$cache"
-  tarball=$(find_tarball)
-fi
-if [ -z "$tarball" ]; then
-  echo "fetch-glfw-source: no glfw3 orig tarball in $cache" >&2
-  exit 1
-fi
-echo "$tarball"
+exec bash "$(dirname "$0")/fetch-debian-source.sh" glfw3

@@ -122,4 +122,9 @@ bool displayShowsDrawing(GLFWwindow* window, double /*now*/) {
            !insideMinimisedWindow(window != nullptr ? glfwGetWin32Window(window) : nullptr);
 }
 
+// A monitor that appears during a run is covered from the next run on.
+bool monitorsAddedJoinRun() {
+    return false;
+}
+
 }  // namespace platform

@@ -132,6 +132,11 @@ bool displayShowsDrawing(GLFWwindow* window, double now) {
     return !gDisplay.blanked && (entry == nullptr || !entry->obscured);
 }
 
+// A monitor that appears during a run is covered from the next run on.
+bool monitorsAddedJoinRun() {
+    return false;
+}
+
 }  // namespace platform
 
 // The one definition of XSetScreenSaver in the program (see the top of this file): asked by

@@ -123,6 +123,34 @@ TEST_P(X11CommandLine, Parses) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, X11CommandLine, ::testing::ValuesIn(kCases));
 
+// Which build a command line is for: full-screen runs follow the session (Wayland or X11),
+// runs in a host's window are X11's, the About text needs no display.
+TEST(X11CommandLine, LaunchSurfaceOfWhatDaemonsAndUsersPass) {
+    using platform::LaunchSurface;
+    struct SurfaceCase {
+        std::vector<const char*> args;
+        const char* environment;
+        LaunchSurface surface;
+    };
+    const std::vector<SurfaceCase> cases = {
+        {{}, nullptr, LaunchSurface::FullScreen},
+        {{"/s"}, nullptr, LaunchSurface::FullScreen},
+        {{"-root"}, nullptr, LaunchSurface::FullScreen},
+        {{"--fps"}, nullptr, LaunchSurface::FullScreen},
+        {{"/p", "77"}, nullptr, LaunchSurface::HostWindow},
+        {{"-window-id", "0x4a"}, nullptr, LaunchSurface::HostWindow},
+        {{"-root"}, "0x4a", LaunchSurface::HostWindow},
+        {{"/c"}, nullptr, LaunchSurface::NoWindow},
+    };
+    for (const SurfaceCase& c : cases) {
+        const X11Launch launch =
+            parseX11CommandLine(static_cast<int>(c.args.size()), c.args.data(), c.environment);
+        ASSERT_EQ(launch.action, X11Action::Run);
+        EXPECT_EQ(launchSurface(launch.launch.options.mode), c.surface)
+            << (c.args.empty() ? "(none)" : c.args[0]);
+    }
+}
+
 TEST(X11CommandLine, UsageNamesEveryOptionAndVersionLine) {
     const std::string usage = x11Usage();
     for (const char* word : {"/s", "/p", "/c", "-window-id", "--window-id", "-root", "--root",

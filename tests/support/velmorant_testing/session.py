@@ -74,6 +74,8 @@ class Session(XClient):
         env["XDG_RUNTIME_DIR"] = self.tmp
         env["LIBGL_ALWAYS_SOFTWARE"] = "1"
         env.pop("DISPLAY", None)
+        # X11 runs: a Wayland session the tests were started from must not take them over.
+        env.pop("WAYLAND_DISPLAY", None)
         super().__init__(env, self.tmp)
         self.size = xserver.DUMMY_SIZE if dummy else size
         self.server = None

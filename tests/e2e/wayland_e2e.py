@@ -1,0 +1,200 @@
+"""The program in a Wayland session, as a user meets it: under a headless sway run as a user
+each case creates (velmorant_testing.wayland), and the fallback under weston, which has no
+layer-shell (those cases start the program as root inside a Session of their own, an Xvfb for
+the X11 path).
+
+`python3 wayland_e2e.py --exe BUILD/app/velmorant --pointer BUILD/tests/e2e/wayland_pointer CASE`;
+the Wayland build is BUILD/app/velmorant-wayland, which velmorant starts by itself.
+"""
+import argparse
+import os
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+from velmorant_testing import session as x11_session  # noqa: E402
+from velmorant_testing.cases import cases_in, check, run_case  # noqa: E402
+from velmorant_testing.processes import main_thread_state  # noqa: E402
+from velmorant_testing.wayland import (EXIT_LIMIT, START_LIMIT, Sway, Weston,  # noqa: E402
+                                       program_of, wayland_exe)
+
+options = argparse.Namespace(exe=None, pointer=None)
+
+
+def owner_of(pid):
+    try:
+        return os.stat("/proc/%d" % pid).st_uid
+    except OSError:
+        return None
+
+
+def sway(outputs):
+    return Sway(options.exe, outputs=outputs, pointer=options.pointer)
+
+
+# -- a run over every output ---------------------------------------------------------------
+
+
+def case_ocean_on_two_outputs_over_windows():
+    """Two outputs, a window of another client on each: the ocean covers both whole (grim),
+    drawn by the Wayland build that velmorant started by itself."""
+    with sway(2) as s:
+        s.window_on_each_output()
+        proc = s.launch()
+        s.wait_for_ocean(proc, sorted(s.outputs()), "two outputs")
+        directory = os.environ.get("VELMORANT_WAYLAND_SHOTS")
+        if directory:
+            for name in sorted(s.outputs()):
+                s.save(name, os.path.join(directory, "wayland-%s.png" % name))
+        s.still_running(proc, 1.0, "after the first frames")
+
+
+def case_key_ends_run():
+    """A key from a virtual keyboard (wtype) ends the run with 0.
+
+    The compositor takes a while over a new virtual keyboard (its keymap), and a client that
+    is busy with a frame meanwhile may take its wl_keyboard only after wtype has typed and
+    left; wtype waits 1.5 s before typing, and is run again (a new keyboard, a new key) while
+    the run goes on, at most three times. A run that ignores keys fails every time."""
+    with sway(2) as s:
+        proc = s.launch()
+        s.wait_for_ocean(proc, sorted(s.outputs()), "before the key")
+        for _ in range(3):
+            code, out = s.run(["wtype", "-s", "1500", "k"])
+            check(code == 0 or proc.poll() is not None, "wtype: %s" % out)
+            try:
+                proc.wait(timeout=EXIT_LIMIT)
+                break
+            except subprocess.TimeoutExpired:
+                pass
+        s.expect_exit(proc, "a key")
+
+
+def case_button_ends_run_motion_and_wheel_do_not():
+    """A virtual pointer over the second output: moving it and turning the wheel leave the
+    run going; a button ends it with 0."""
+    with sway(2) as s:
+        proc = s.launch()
+        names = sorted(s.outputs())
+        s.wait_for_ocean(proc, names, "before the pointer")
+        s.pointer("move", names[1])
+        s.pointer("scroll", names[1])
+        s.still_running(proc, 1.0, "after motion and the wheel")
+        s.pointer("click", names[1])
+        s.expect_exit(proc, "a button")
+
+
+def case_signals_end_run():
+    """SIGTERM, SIGINT and SIGHUP each end a run with 0."""
+    with sway(1) as s:
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            proc = s.launch()
+            s.wait_for_ocean(proc, sorted(s.outputs()), "before %s" % sig.name)
+            proc.send_signal(sig)
+            s.expect_exit(proc, sig.name)
+
+
+def case_compositor_gone_ends_run():
+    """The compositor going away (sway killed) breaks the connection: the run ends with 0."""
+    with sway(1) as s:
+        proc = s.launch()
+        s.wait_for_ocean(proc, sorted(s.outputs()), "before the compositor goes")
+        s.sway.kill()
+        s.expect_exit(proc, "the compositor gone")
+
+
+def case_output_added_during_run_is_covered():
+    """An output created during the run (swaymsg create_output) gets a surface of the run at
+    once, and the ocean covers all three outputs."""
+    with sway(2) as s:
+        proc = s.launch()
+        s.wait_for_ocean(proc, sorted(s.outputs()), "before adding an output")
+        s.swaymsg("create_output")
+        s.wait_for_outputs(3)
+        s.wait_for_ocean(proc, sorted(s.outputs()), "after adding an output")
+        proc.terminate()
+        s.expect_exit(proc, "SIGTERM after the output was added")
+
+
+def case_idle_daemon_starts_it():
+    """swayidle with a 1 s timeout starts velmorant by itself, and the ocean covers the
+    output (grim)."""
+    with sway(1) as s:
+        s.start(["swayidle", "-w", "timeout", "1", options.exe], "swayidle")
+        deadline = time.monotonic() + START_LIMIT
+        pids = []
+        while not pids:
+            check(time.monotonic() < deadline, "swayidle started no velmorant within %ds: %s"
+                  % (START_LIMIT, s.log("swayidle")))
+            pids = [int(p) for p in os.listdir("/proc") if p.isdigit()
+                    and program_of(int(p)) == wayland_exe(options.exe)
+                    and owner_of(int(p)) == s.user.uid
+                    and main_thread_state(int(p)) not in ("Z", "X", None)]
+            time.sleep(0.1)
+        s.wait_for_ocean(None, sorted(s.outputs()), "started by swayidle")
+        for pid in pids:
+            check(main_thread_state(pid) not in ("Z", "X", None),
+                  "the run that swayidle started ended by itself")
+            os.kill(pid, signal.SIGTERM)
+
+
+# -- the X11 path ----------------------------------------------------------------------------
+
+
+def case_x11_path_without_wayland_display():
+    """No WAYLAND_DISPLAY: velmorant runs on X11 itself (Xvfb), as it always has."""
+    with x11_session.Session() as s:
+        env = dict(s.env)
+        env.pop("WAYLAND_DISPLAY", None)
+        proc = s.launch(env=env)
+        s.wait_for_ocean_on(proc, [(0, 0) + x11_session.SCREEN], "X11 run")
+        check(program_of(proc.pid) == options.exe, "the run is %s" % program_of(proc.pid))
+        s.end_with_key(proc)
+
+
+def case_no_layer_shell_falls_back_to_x11():
+    """Weston (no layer-shell) with DISPLAY set: the run goes to the X11 build through the X
+    server, without WAYLAND_DISPLAY."""
+    with Weston() as w, x11_session.Session() as s:
+        env = dict(s.env)
+        env["WAYLAND_DISPLAY"] = w.socket
+        proc = s.launch(env=env)
+        s.wait_for_ocean_on(proc, [(0, 0) + x11_session.SCREEN], "the fallback")
+        check(program_of(proc.pid) == options.exe, "the fallback runs %s"
+              % program_of(proc.pid))
+        with open("/proc/%d/environ" % proc.pid, "rb") as f:
+            environment = f.read().split(b"\0")
+        check(not any(v.startswith(b"WAYLAND_DISPLAY=") for v in environment),
+              "the X11 run still has WAYLAND_DISPLAY")
+        s.end_with_key(proc)
+
+
+def case_no_layer_shell_and_no_x11_tells_and_exits():
+    """Weston (no layer-shell) and no DISPLAY: a line on standard error and exit 0."""
+    with Weston() as w, x11_session.Session(display=False) as s:
+        env = dict(s.env)
+        env.pop("DISPLAY", None)
+        env["WAYLAND_DISPLAY"] = w.socket
+        code, _, err = s.run(env=env)
+        check(code == 0, "exit code %d" % code)
+        check("layer-shell" in err and "DISPLAY" in err, "standard error: %r" % err)
+
+
+def main():
+    cases = cases_in(globals())
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--pointer", required=True)
+    parser.add_argument("case", choices=sorted(cases))
+    args = parser.parse_args()
+    options.exe = os.path.abspath(args.exe)
+    options.pointer = os.path.abspath(args.pointer)
+    x11_session.options.exe = options.exe
+    return run_case(args.case, cases, passed="PASS")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
