@@ -9,6 +9,16 @@ if(VELMORANT_WAYLAND)
   # name that Wayland idle daemons run ("swayidle -w timeout 600 velmorant"): a link to it.
   install(PROGRAMS ${PROJECT_BINARY_DIR}/app/velmorant-wayland
           DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+  # Built by a tree of its own, so install(TARGETS)'s --strip does not reach it.
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\"
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver/velmorant-wayland\"
+        RESULT_VARIABLE rc)
+      if(NOT rc EQUAL 0)
+        message(FATAL_ERROR \"strip velmorant-wayland failed: \${rc}\")
+      endif()
+    endif()")
   file(CREATE_LINK ../${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver/velmorant
        ${PROJECT_BINARY_DIR}/velmorant-command SYMBOLIC)
   install(FILES ${PROJECT_BINARY_DIR}/velmorant-command DESTINATION ${CMAKE_INSTALL_BINDIR}

@@ -20,10 +20,15 @@ from velmorant_testing.cases import Skipped, cases_in, check, run_case
 
 DEB = VERSION = None
 PROGRAM = "/usr/libexec/xscreensaver/velmorant"
+WAYLAND_PROGRAM = "/usr/libexec/xscreensaver/velmorant-wayland"
+# The command Wayland idle daemons run: a link to the program, which starts the Wayland build.
+COMMAND = "/usr/bin/velmorant"
+LINKS = {COMMAND: "../libexec/xscreensaver/velmorant"}
 LIST_COMMAND = "/usr/bin/velmorant-add-to-xscreensaver"
 DESKTOP_ENTRY = "/usr/share/applications/screensavers/velmorant.desktop"
 FILES = {
     PROGRAM,
+    WAYLAND_PROGRAM,
     LIST_COMMAND,
     DESKTOP_ENTRY,
     "/usr/share/xscreensaver/config/velmorant.xml",
@@ -63,25 +68,33 @@ def parent_dirs(paths):
 
 
 def case_contents():
-    """Exactly the program, the daemon's settings entry, the desktop entry, the list
-    command, the compressed manual pages, the copyright and changelog, in directories of
-    their own, owned by root with ordinary modes; the desktop entry and the list command
-    name the program where the package puts it; the control data names the package,
-    version, architecture, the libraries the program links and python3 for the list
-    command, and recommends the daemon."""
+    """Exactly the two programs (X11 and Wayland), the command link to the first, the
+    daemon's settings entry, the desktop entry, the list command, the compressed manual
+    pages, the copyright and changelog, in directories of their own, owned by root with
+    ordinary modes; the desktop entry and the list command name the program where the
+    package puts it; the control data names the package, version, architecture, the
+    libraries the programs link and open (EGL and xkbcommon for the Wayland build) and
+    python3 for the list command, and recommends the daemon."""
     code, out = run("dpkg-deb", "--contents", DEB)
     check(code == 0, "dpkg-deb --contents: %s" % out)
-    files, dirs = {}, {}
+    files, dirs, links = {}, {}, {}
     for line in out.splitlines():
         mode, owner, _size, _date, _time, path = line.split(None, 5)
+        if mode.startswith("l"):
+            path, _, target = path.partition(" -> ")
+            links[path[1:]] = target
+            continue
         path = path[1:].rstrip("/") if path != "./" else "/"
         check(owner == "root/root", "%s is owned by %s" % (path, owner))
         (dirs if mode.startswith("d") else files)[path] = mode
     check(set(files) == FILES, "files: extra %s, missing %s"
           % (sorted(set(files) - FILES), sorted(FILES - set(files))))
-    check(set(dirs) - {"/"} == parent_dirs(FILES), "directories: %s" % sorted(dirs))
+    check(links == LINKS, "links: %s, expected %s" % (links, LINKS))
+    check(set(dirs) - {"/"} == parent_dirs(FILES | set(LINKS)), "directories: %s"
+          % sorted(dirs))
     for path, mode in files.items():
-        want = "-rwxr-xr-x" if path in (PROGRAM, LIST_COMMAND) else "-rw-r--r--"
+        want = ("-rwxr-xr-x" if path in (PROGRAM, WAYLAND_PROGRAM, LIST_COMMAND)
+                else "-rw-r--r--")
         check(mode == want, "%s has mode %s, expected %s" % (path, mode, want))
     check(all(mode == "drwxr-xr-x" for mode in dirs.values()), "directory modes %s" % dirs)
     for path, lines in ((DESKTOP_ENTRY, ["Exec=%s --root" % PROGRAM, "TryExec=" + PROGRAM]),
@@ -103,7 +116,8 @@ def case_contents():
     check(os.path.basename(DEB) == "velmorant_%s_%s.deb" % (VERSION, arch),
           "package file name %s" % os.path.basename(DEB))
     depends = {d.split()[0] for d in fields.get("Depends", "").split(", ") if d}
-    for lib in ("libc6", "libglfw3", "libstdc++6", "libx11-6", "python3"):
+    for lib in ("libc6", "libglfw3", "libstdc++6", "libx11-6", "python3", "libegl1",
+                "libxkbcommon0", "libwayland-client0"):
         check(lib in depends, "Depends lacks %s: %r" % (lib, fields.get("Depends")))
 
 
@@ -121,28 +135,31 @@ def installed():
 
 
 def case_install_purge():
-    """dpkg -i installs it, the installed program reports its version, dpkg --purge takes
-    every one of its files and the package's record away again."""
+    """dpkg -i installs it, the installed programs report their version (the X11 one by its
+    command link too), dpkg --purge takes every one of its files and the package's record
+    away again."""
     if os.geteuid() != 0:
         raise Skipped("dpkg -i needs root; run the suite as root (as CI does)")
     with open(LOCK, "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
         if installed():
             raise Skipped("a velmorant package is installed already; not touching it")
-        dirs_before = {d for d in parent_dirs(FILES) if os.path.isdir(d)}
+        paths = FILES | set(LINKS)
+        dirs_before = {d for d in parent_dirs(paths) if os.path.isdir(d)}
         try:
             code, out = dpkg("-i", DEB)
             check(code == 0, "dpkg -i: %s" % out)
             check(installed(), "not installed after dpkg -i")
             for path in FILES:
                 check(os.path.isfile(path), "%s missing after dpkg -i" % path)
-            code, out = run(PROGRAM, "--version", timeout=20)
-            check(code == 0 and out.startswith("velmorant %s" % VERSION),
-                  "installed --version: exit %d, %r" % (code, out))
+            for program in (PROGRAM, WAYLAND_PROGRAM, COMMAND):
+                code, out = run(program, "--version", timeout=20)
+                check(code == 0 and out.startswith("velmorant %s" % VERSION),
+                      "installed %s --version: exit %d, %r" % (program, code, out))
             code, out = dpkg("--purge", "velmorant")
             check(code == 0, "dpkg --purge: %s" % out)
-            left = sorted(p for p in FILES if os.path.lexists(p))
-            left += sorted(d for d in parent_dirs(FILES) - dirs_before if os.path.exists(d))
+            left = sorted(p for p in paths if os.path.lexists(p))
+            left += sorted(d for d in parent_dirs(paths) - dirs_before if os.path.exists(d))
             check(not left, "left after dpkg --purge: %s" % left)
             check(not installed(), "still recorded as installed after dpkg --purge")
             code, out = run("dpkg-query", "-W", "velmorant")
