@@ -17,6 +17,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from velmorant_testing import session as x11_session  # noqa: E402
 from velmorant_testing.cases import cases_in, check, run_case  # noqa: E402
+from velmorant_testing.pictures import pixel  # noqa: E402
 from velmorant_testing.processes import main_thread_state  # noqa: E402
 from velmorant_testing.wayland import (EXIT_LIMIT, START_LIMIT, Sway, Weston,  # noqa: E402
                                        program_of, wayland_exe)
@@ -85,6 +86,45 @@ def case_button_ends_run_motion_and_wheel_do_not():
         s.still_running(proc, 1.0, "after motion and the wheel")
         s.pointer("click", names[1])
         s.expect_exit(proc, "a button")
+
+
+def differing_pixels(a, b, rows):
+    """How many pixels of the first `rows` rows differ between two pictures of one size."""
+    width = a[0]
+    return sum(1 for y in range(rows) for x in range(width) if pixel(a, x, y) != pixel(b, x, y))
+
+
+def case_cursor_hidden_over_surfaces():
+    """A pointer held in the sky of an output, as the run starts and covers it, shows no
+    cursor there. The sky holds still from frame to frame, so its rows as grim shows them
+    (with the cursor, -c) match their picture once the pointer has gone. The same pointer
+    over the bare output first shows that a visible cursor would tell, and how long the
+    compositor takes to show it; the run's sky is then watched for twice that, a second and
+    a half at least."""
+    with sway(1) as s:
+        name = sorted(s.outputs())[0]
+        rows = s.outputs()[name][3] // 3
+        bare = s.grab(name, cursor=True)
+        with s.hovering(name, 1 / 6):
+            start = time.monotonic()
+            while differing_pixels(bare, s.grab(name, cursor=True), rows) < 20:
+                check(time.monotonic() - start < START_LIMIT,
+                      "no cursor shows over the bare output")
+                time.sleep(0.1)
+            shown_after = time.monotonic() - start
+            proc = s.launch()
+            s.wait_for_ocean(proc, [name], "with the pointer over the output")
+            skies = []
+            end = time.monotonic() + max(2 * shown_after, 1.5)
+            while time.monotonic() < end:
+                skies.append(s.grab(name, cursor=True))
+            check(proc.poll() is None, "the run ended with the pointer over it")
+        sky = s.grab(name, cursor=True)
+        for shot in skies:
+            covered = differing_pixels(sky, shot, rows)
+            check(covered == 0, "a cursor shows in %d pixels of the sky" % covered)
+        proc.terminate()
+        s.expect_exit(proc, "SIGTERM")
 
 
 def case_signals_end_run():

@@ -2,11 +2,12 @@
  * (zwlr_virtual_pointer_manager_v1) on the first seat. A headless compositor has no input
  * devices, so no client has a wl_pointer until this one appears.
  *
- * Usage: wayland_pointer move|click|scroll X Y WIDTH HEIGHT
+ * Usage: wayland_pointer move|click|scroll|hover X Y WIDTH HEIGHT
  * Moves the pointer to X, Y of a layout WIDTH x HEIGHT (absolute motion), then for click
- * presses and releases the left button there, for scroll turns the wheel by one step.
- * Exits 0 once the compositor has taken every request, 1 on any failure (with a line on
- * standard error). */
+ * presses and releases the left button there, for scroll turns the wheel by one step, for
+ * hover prints "over" and keeps the pointer there until standard input ends (the seat's
+ * pointer goes with this program). Exits 0 once the compositor has taken every request, 1 on
+ * any failure (with a line on standard error). */
 #include <linux/input-event-codes.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -56,8 +57,8 @@ static int fail(const char* what) {
 
 int main(int argc, char** argv) {
     if (argc != 6 || (strcmp(argv[1], "move") != 0 && strcmp(argv[1], "click") != 0 &&
-                      strcmp(argv[1], "scroll") != 0)) {
-        return fail("usage: wayland_pointer move|click|scroll X Y WIDTH HEIGHT");
+                      strcmp(argv[1], "scroll") != 0 && strcmp(argv[1], "hover") != 0)) {
+        return fail("usage: wayland_pointer move|click|scroll|hover X Y WIDTH HEIGHT");
     }
     const uint32_t x = (uint32_t) strtoul(argv[2], NULL, 10);
     const uint32_t y = (uint32_t) strtoul(argv[3], NULL, 10);
@@ -106,7 +107,16 @@ int main(int argc, char** argv) {
         return fail("the compositor did not take the events");
     }
     sleepMs(200);
+    if (strcmp(argv[1], "hover") == 0) {
+        printf("over\n");
+        fflush(stdout);
+        while (getchar() != EOF) {
+        }
+    }
     zwlr_virtual_pointer_v1_destroy(pointer);
+    zwlr_virtual_pointer_manager_v1_destroy(manager);
+    wl_seat_destroy(seat);
+    wl_registry_destroy(registry);
     wl_display_roundtrip(display);
     wl_display_disconnect(display);
     return 0;

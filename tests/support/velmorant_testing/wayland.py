@@ -7,6 +7,7 @@ windows of another client (weston's flower demo) and the tools (grim, wtype, swa
 wayland_pointer test program) run as that user too. Weston: weston's headless backend, which
 has no layer-shell.
 """
+import contextlib
 import json
 import os
 import shutil
@@ -17,6 +18,7 @@ import time
 from velmorant_testing.cases import Failure, check, require_tools
 from velmorant_testing.daemon import TemporaryUser
 from velmorant_testing.pictures import check_ocean, parse_ppm, pixel
+from velmorant_testing.processes import read_line
 
 OUTPUT = (480, 270)
 MAGENTA = (255, 0, 255)
@@ -209,12 +211,13 @@ class Sway:
         walk(tree)
         return found
 
-    def grab(self, output):
-        """The output's picture now (grim)."""
+    def grab(self, output, cursor=False):
+        """The output's picture now (grim), with the cursor drawn over it for `cursor`."""
         path = os.path.join(self.user.home, "grab.ppm")  # grim writes as the user
         if os.path.exists(path):
             os.unlink(path)
-        code, out = self.run(["grim", "-t", "ppm", "-o", output, path])
+        code, out = self.run(["grim", "-t", "ppm"] + (["-c"] if cursor else [])
+                             + ["-o", output, path])
         check(code == 0, "grim -o %s: %s" % (output, out))
         with open(path, "rb") as f:
             return parse_ppm(f.read(), "grim -o " + output)
@@ -268,6 +271,29 @@ class Sway:
             check(proc.poll() is None, "%s: the program ended (code %s)"
                   % (what, proc.returncode))
             time.sleep(0.1)
+
+    @contextlib.contextmanager
+    def hovering(self, output, fraction):
+        """A virtual pointer held at (width/2, height * `fraction`) of `output` while the
+        block runs."""
+        x, y, w, h = self.outputs()[output]
+        width, height = self.layout_size()
+        check(self.pointer_program, "no wayland_pointer program given")
+        proc = self.user.popen([self.pointer_program, "hover", str(x + w // 2),
+                                str(y + int(h * fraction)), str(width), str(height)],
+                               env=self.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT)
+        self.procs.append(proc)
+        try:
+            line = read_line(proc, START_LIMIT, "wayland_pointer hover's line")
+            check(line == "over", "wayland_pointer hover: %r" % line)
+            yield
+        finally:
+            proc.stdin.close()
+            try:
+                proc.wait(timeout=EXIT_LIMIT)
+            except subprocess.TimeoutExpired:
+                proc.kill()
 
     def pointer(self, action, output):
         """Moves a virtual pointer to the middle of `output`, then clicks or scrolls there."""
