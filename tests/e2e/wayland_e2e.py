@@ -16,11 +16,11 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 from velmorant_testing import session as x11_session  # noqa: E402
-from velmorant_testing.cases import cases_in, check, run_case  # noqa: E402
+from velmorant_testing.cases import Failure, cases_in, check, run_case  # noqa: E402
 from velmorant_testing.pictures import pixel  # noqa: E402
 from velmorant_testing.processes import main_thread_state  # noqa: E402
-from velmorant_testing.wayland import (EXIT_LIMIT, START_LIMIT, Sway, Weston,  # noqa: E402
-                                       program_of, wayland_exe)
+from velmorant_testing.wayland import (DRAW_WAIT, EXIT_LIMIT, OUTPUT, START_LIMIT,  # noqa: E402
+                                       Sway, Weston, program_of, wayland_exe)
 
 options = argparse.Namespace(exe=None, pointer=None)
 
@@ -123,6 +123,83 @@ def case_cursor_hidden_over_surfaces():
         for shot in skies:
             covered = differing_pixels(sky, shot, rows)
             check(covered == 0, "a cursor shows in %d pixels of the sky" % covered)
+        proc.terminate()
+        s.expect_exit(proc, "SIGTERM")
+
+
+def fps_lines(s, proc, after, count):
+    """The run's next `count` --fps lines after its first `after` ones: for each, the frames
+    a second and which windows drew (False for "GPU -")."""
+    deadline = time.monotonic() + DRAW_WAIT
+    while True:
+        lines = [line for line in s.log(proc.log_name, tail=None).splitlines()
+                 if line.endswith("ms/frame")]
+        if len(lines) >= after + count:
+            return [(float(line.split()[0]), ["GPU -" not in part for part in line.split(";")])
+                    for line in lines[after:after + count]]
+        check(proc.poll() is None, "the run ended (code %s)" % proc.returncode)
+        check(time.monotonic() < deadline, "%d --fps lines after %ds, expected %d"
+              % (len(lines), DRAW_WAIT, after + count))
+        time.sleep(0.2)
+
+
+def line_count(s, proc):
+    return sum(1 for line in s.log(proc.log_name, tail=None).splitlines()
+               if line.endswith("ms/frame"))
+
+
+def voluntary_switches(pid):
+    """How often the process's main thread has given up the processor so far."""
+    with open("/proc/%d/task/%d/status" % (pid, pid)) as f:
+        for line in f:
+            if line.startswith("voluntary_ctxt_switches:"):
+                return int(line.split()[1])
+    raise Failure("no voluntary_ctxt_switches for %d" % pid)
+
+
+def case_drawing_waits_for_frame_callbacks():
+    """An output whose frame callbacks come once in five seconds (its refresh set to 0.2 Hz)
+    gets a frame that often, and the other output goes on drawing meanwhile. With both so
+    slow, the run waits without spinning: its main thread wakes at most a few times a second
+    (four polls, the frame callbacks), and uses almost no processor time. At 60 Hz again,
+    both draw."""
+    with sway(2) as s:
+        names = sorted(s.outputs())
+        proc = s.launch("--fps")
+        s.wait_for_ocean(proc, names, "at 60 Hz")
+
+        def refresh(name, rate):
+            s.swaymsg("--", "output", name, "mode", "--custom", "%dx%d@%sHz" % (OUTPUT + (rate,)))
+
+        refresh(names[1], "0.2")
+        lines = fps_lines(s, proc, line_count(s, proc) + 1, 3)
+        check(any(fps >= 2.0 and drawn.count(True) == 1 for fps, drawn in lines),
+              "with one output at 0.2 Hz, no second in which the other one went on drawing "
+              "alone: %s" % lines)
+
+        refresh(names[0], "0.2")
+        time.sleep(1.5)  # frames begun before the change
+        with open("/proc/%d/stat" % proc.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        cpu_before = int(fields[11]) + int(fields[12])
+        switches_before = voluntary_switches(proc.pid)
+        start = time.monotonic()
+        time.sleep(4)
+        with open("/proc/%d/stat" % proc.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        elapsed = time.monotonic() - start
+        cpu = (int(fields[11]) + int(fields[12]) - cpu_before) / os.sysconf("SC_CLK_TCK")
+        wakes = (voluntary_switches(proc.pid) - switches_before) / elapsed
+        check(wakes <= 14, "the waiting run's main thread woke %.1f times a second" % wakes)
+        check(cpu <= 0.25 * elapsed, "the waiting run used %.2f s of processor time in %.1f s"
+              % (cpu, elapsed))
+
+        for name in names:
+            refresh(name, "60")
+        time.sleep(1.5)
+        lines = fps_lines(s, proc, line_count(s, proc) + 1, 2)
+        check(any(drawn == [True, True] for _, drawn in lines),
+              "at 60 Hz again, not every window draws: %s" % lines)
         proc.terminate()
         s.expect_exit(proc, "SIGTERM")
 
