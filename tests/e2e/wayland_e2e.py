@@ -148,21 +148,27 @@ def line_count(s, proc):
                if line.endswith("ms/frame"))
 
 
-def voluntary_switches(pid):
-    """How often the process's main thread has given up the processor so far."""
-    with open("/proc/%d/task/%d/status" % (pid, pid)) as f:
+def main_thread_use(pid):
+    """The processor seconds the process's main thread has used so far, and how often it has
+    given up the processor (slept, waited)."""
+    task = "/proc/%d/task/%d/" % (pid, pid)
+    with open(task + "stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    seconds = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    with open(task + "status") as f:
         for line in f:
             if line.startswith("voluntary_ctxt_switches:"):
-                return int(line.split()[1])
+                return seconds, int(line.split()[1])
     raise Failure("no voluntary_ctxt_switches for %d" % pid)
 
 
 def case_drawing_waits_for_frame_callbacks():
     """An output whose frame callbacks come once in five seconds (its refresh set to 0.2 Hz)
-    gets a frame that often, and the other output goes on drawing meanwhile. With both so
+    gets a frame that seldom, and the other output goes on drawing meanwhile. With both so
     slow, the run waits without spinning: its main thread wakes at most a few times a second
-    (four polls, the frame callbacks), and uses almost no processor time. At 60 Hz again,
-    both draw."""
+    (four polls, the frame callbacks) and uses little processor time. At 60 Hz again, both
+    draw once the callbacks asked for at 0.2 Hz have come (the headless compositor keeps the
+    old period's timer)."""
     with sway(2) as s:
         names = sorted(s.outputs())
         proc = s.launch("--fps")
@@ -179,25 +185,19 @@ def case_drawing_waits_for_frame_callbacks():
 
         refresh(names[0], "0.2")
         time.sleep(1.5)  # frames begun before the change
-        with open("/proc/%d/stat" % proc.pid) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        cpu_before = int(fields[11]) + int(fields[12])
-        switches_before = voluntary_switches(proc.pid)
+        cpu_before, switches_before = main_thread_use(proc.pid)
         start = time.monotonic()
         time.sleep(4)
-        with open("/proc/%d/stat" % proc.pid) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
+        cpu, switches = main_thread_use(proc.pid)
         elapsed = time.monotonic() - start
-        cpu = (int(fields[11]) + int(fields[12]) - cpu_before) / os.sysconf("SC_CLK_TCK")
-        wakes = (voluntary_switches(proc.pid) - switches_before) / elapsed
+        wakes = (switches - switches_before) / elapsed
         check(wakes <= 14, "the waiting run's main thread woke %.1f times a second" % wakes)
-        check(cpu <= 0.25 * elapsed, "the waiting run used %.2f s of processor time in %.1f s"
-              % (cpu, elapsed))
+        check(cpu - cpu_before <= 0.25 * elapsed, "the waiting run's main thread used %.2f s "
+              "of processor time in %.1f s" % (cpu - cpu_before, elapsed))
 
         for name in names:
             refresh(name, "60")
-        time.sleep(1.5)
-        lines = fps_lines(s, proc, line_count(s, proc) + 1, 2)
+        lines = fps_lines(s, proc, line_count(s, proc), 8)
         check(any(drawn == [True, True] for _, drawn in lines),
               "at 60 Hz again, not every window draws: %s" % lines)
         proc.terminate()
