@@ -44,7 +44,9 @@ horizon, all in one OpenGL fragment shader.
 
 The program runs under an X11 screensaver daemon: MATE's and Xfce's
 screensavers list it by its desktop entry; velmorant-add-to-xscreensaver adds
-it to a user's xscreensaver list. It also runs full screen on its own.")
+it to a user's xscreensaver list. It also runs full screen on its own.
+On Wayland desktops whose compositor offers layer-shell (sway, Hyprland,
+KDE) it covers every output; idle daemons run it as velmorant.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${_arch})
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
