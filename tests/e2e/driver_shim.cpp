@@ -12,6 +12,11 @@
 // VELMORANT_SHIM_TIMER_QUERY=exact: a GPU whose GL_TIME_ELAPSED queries measure the work
 // between begin and end, and are ready at once: the time from a finished pipeline to a
 // finished one, less the CPU's waits for a flip inside it.
+// VELMORANT_SHIM_PIXEL_COST=<seconds>: a GPU slower than the software renderer, whose ocean
+// costs that long a pixel: each draw with the ocean program (the program the caller asks for
+// the uniform "iTime") takes that long for each pixel of the viewport, waited out in the draw
+// call, so that the timer queries and the CPU clock both see it. A frame's cost then follows
+// its pixels whatever the machine's load; other programs (the upscale pass) cost what they do.
 // VELMORANT_SHIM_LOG: a file that gets "swap <swaps> finish <glFinish calls>" after every swap
 // of a context with swap interval 1 or more, counting the program's own calls.
 // GL entry points are resolved through glfwGetProcAddress, so the shim hands out its own.
@@ -47,6 +52,9 @@ using BeginQuery = void (*)(GLenum, GLuint);
 using EndQuery = void (*)(GLenum);
 using GetQueryObjectiv = void (*)(GLuint, GLenum, GLint*);
 using GetQueryObjectui64v = void (*)(GLuint, GLenum, GLuint64*);
+using Viewport = void (*)(GLint, GLint, GLsizei, GLsizei);
+using UseProgram = void (*)(GLuint);
+using GetUniformLocation = GLint (*)(GLuint, const char*);
 constexpr GLenum kTimeElapsed = 0x88BF;
 constexpr GLenum kQueryResult = 0x8866;
 constexpr GLenum kQueryResultAvailable = 0x8867;
@@ -84,6 +92,15 @@ double monotonicSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+double pixelCost() {
+    static const double seconds = [] {
+        const char* text = std::getenv("VELMORANT_SHIM_PIXEL_COST");
+        const double value = text != nullptr ? std::strtod(text, nullptr) : 0.0;
+        return value > 0 && value < 1 ? value : 0.0;
+    }();
+    return seconds;
+}
+
 bool exactQueries() {
     static const bool exact = [] {
         const char* text = std::getenv("VELMORANT_SHIM_TIMER_QUERY");
@@ -114,12 +131,24 @@ std::map<GLuint, GLuint64> queryResults;  // nanoseconds
 struct ContextState {
     int interval = 0;
     double flipAt = 0;  // when the queued swap's flip happens; 0 when none is queued
+    double viewportPixels = 0;
+    GLuint program = 0;                 // the program in use
+    std::map<GLuint, bool> oceanPrograms;  // programs asked for "iTime"
 };
 std::map<void*, ContextState> contexts;
 
 void* currentContext() {
     static const auto current = next<GetCurrentContext>("glfwGetCurrentContext");
     return current != nullptr ? current() : nullptr;
+}
+
+void sleepUntil(double when) {
+    for (double left = when - monotonicSeconds(); left > 0; left = when - monotonicSeconds()) {
+        timespec pause{};
+        pause.tv_sec = static_cast<time_t>(left);
+        pause.tv_nsec = static_cast<long>((left - std::floor(left)) * 1e9);
+        nanosleep(&pause, nullptr);
+    }
 }
 
 // The wait of a queued swap, on the first call that needs the back buffer.
@@ -134,12 +163,7 @@ void waitForFlip(Block at) {
     const double flipAt = state.flipAt;
     state.flipAt = 0;
     const double waitStart = monotonicSeconds();
-    for (double left = flipAt - monotonicSeconds(); left > 0; left = flipAt - monotonicSeconds()) {
-        timespec pause{};
-        pause.tv_sec = static_cast<time_t>(left);
-        pause.tv_nsec = static_cast<long>((left - std::floor(left)) * 1e9);
-        nanosleep(&pause, nullptr);
-    }
+    sleepUntil(flipAt);
     if (runningQuery != 0) {
         waitedInQuery += monotonicSeconds() - waitStart;  // the CPU's wait, not the GPU's work
     }
@@ -199,6 +223,38 @@ void shimGetQueryObjectui64v(GLuint id, GLenum name, GLuint64* value) {
     realGetQueryObjectui64v(id, name, value);
 }
 
+// The emulated GPU's work on the ocean program's pixels.
+void spendPixelCost() {
+    if (pixelCost() == 0) {
+        return;
+    }
+    ContextState& state = contexts[currentContext()];
+    if (state.oceanPrograms.count(state.program) != 0) {
+        sleepUntil(monotonicSeconds() + pixelCost() * state.viewportPixels);
+    }
+}
+
+Viewport realViewport = nullptr;
+UseProgram realUseProgram = nullptr;
+GetUniformLocation realGetUniformLocation = nullptr;
+
+void shimViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+    contexts[currentContext()].viewportPixels = static_cast<double>(width) * height;
+    realViewport(x, y, width, height);
+}
+
+void shimUseProgram(GLuint program) {
+    contexts[currentContext()].program = program;
+    realUseProgram(program);
+}
+
+GLint shimGetUniformLocation(GLuint program, const char* name) {
+    if (std::strcmp(name, "iTime") == 0) {
+        contexts[currentContext()].oceanPrograms[program] = true;
+    }
+    return realGetUniformLocation(program, name);
+}
+
 void shimClear(GLbitfield mask) {
     waitForFlip(Block::Draw);
     realClear(mask);
@@ -207,11 +263,13 @@ void shimClear(GLbitfield mask) {
 void shimDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
     waitForFlip(Block::Draw);
     realDrawElements(mode, count, type, indices);
+    spendPixelCost();
 }
 
 void shimDrawArrays(GLenum mode, GLint first, GLsizei count) {
     waitForFlip(Block::Draw);
     realDrawArrays(mode, first, count);
+    spendPixelCost();
 }
 
 template <typename T>
@@ -260,6 +318,15 @@ Proc glfwGetProcAddress(const char* name) {
     }
     if (std::strcmp(name, "glDrawArrays") == 0) {
         return wrap(&realDrawArrays, proc, &shimDrawArrays);
+    }
+    if (pixelCost() > 0) {
+        if (std::strcmp(name, "glViewport") == 0) return wrap(&realViewport, proc, &shimViewport);
+        if (std::strcmp(name, "glUseProgram") == 0) {
+            return wrap(&realUseProgram, proc, &shimUseProgram);
+        }
+        if (std::strcmp(name, "glGetUniformLocation") == 0) {
+            return wrap(&realGetUniformLocation, proc, &shimGetUniformLocation);
+        }
     }
     if (exactQueries()) {
         if (std::strcmp(name, "glBeginQuery") == 0) {

@@ -23,9 +23,10 @@ Cases:
       first frames, and elsewhere in every frame.
   emulated_drivers_bring_a_costly_frame_down: under the same drivers, a 640 x 360 run whose
       frame does not fit comes down below scale 1.
-  two_monitors_share_the_period: on the dummy Xorg (root only), two small monitors that each
-      fit a period alone but not together both come down, to about the same scale (each
-      window's scale from --fps).
+  two_monitors_share_the_period: on the dummy Xorg (root only) at 10 Hz, with the driver
+      shim's slow GPU: two windows that each fit a period alone but not together both come
+      down, to about the same scale; beside a cheap second window the first stays at scale 1
+      (each window's scale from --fps).
 """
 import os
 import re
@@ -265,26 +266,54 @@ def case_emulated_drivers_bring_a_costly_frame_down():
             s.end_with_key(proc)
 
 
-def case_two_monitors_share_the_period():
-    require_root()
-    with Session(dummy=True) as s:
-        # Two monitors of 192 x 108: each frame about half a period on the software renderer.
-        s.xrandr("--newmode", "192x108", "1.3", "192", "200", "208", "216", "108", "109",
-                 "110", "111")
-        for output in ("DUMMY0", "DUMMY1"):
-            s.xrandr("--addmode", output, "192x108")
-        s.xrandr("--output", "DUMMY0", "--mode", "192x108", "--primary", "--output", "DUMMY1",
-                 "--mode", "192x108", "--right-of", "DUMMY0")
-        proc = s.launch("-root", "--fps")
+# The monitors of the two-monitor case, 10 Hz (the primary's period, 100 ms, is the budget;
+# the vertical totals keep the line rate inside the dummy monitors' range), and the emulated
+# GPU's cost a pixel of the ocean: 60 ms for a 96 x 54 window at scale 1.
+SHARED_PERIOD_MODES = {(96, 54): ["0.56", "96", "100", "104", "112", "54", "55", "56", "500"],
+                       (24, 14): ["0.16", "24", "26", "28", "32", "14", "15", "16", "500"]}
+SHARED_PERIOD_PIXEL_COST = 0.060 / (96 * 54)
 
-        def both_below_one():
-            lines = [scales for scales in fps_scales(s, proc) if len(scales) == 2]
-            return lines[-3:] if len(lines) >= 3 and max(lines[-1]) < 1 else None
-        lines = wait_for(s, proc, "both windows below scale 1", both_below_one)
-        for first, second in lines[-1:]:
-            check(abs(first - second) <= 0.1 + 1e-9,
-                  "the windows settle apart: %.3f and %.3f" % (first, second))
-        s.end_with_key(proc)
+
+def case_two_monitors_share_the_period():
+    """Two windows drawn in one pass share the primary's period, each by its cost: two at
+    0.6 of the period each come down together, to about the same scale (alone, each would
+    fit); beside a second window a tenth as costly, the first stays at scale 1 (half the
+    period each would bring it down). The driver shim's slow GPU makes the costs (timer
+    queries exact), so the machine's load cannot decide the case."""
+    require_root()
+    check(options.program, "no --program given")
+    for second, both_fit in (((96, 54), False), ((24, 14), True)):
+        with Session(dummy=True) as s:
+            for size, timings in SHARED_PERIOD_MODES.items():
+                name = "%dx%d" % size
+                s.xrandr("--newmode", name, *timings)
+                for output in ("DUMMY0", "DUMMY1"):
+                    s.xrandr("--addmode", output, name)
+            s.xrandr("--output", "DUMMY0", "--mode", "96x54", "--primary", "--output", "DUMMY1",
+                     "--mode", "%dx%d" % second, "--right-of", "DUMMY0")
+            env = dict(s.env, LD_PRELOAD=options.program, VELMORANT_SHIM_TIMER_QUERY="exact",
+                       VELMORANT_SHIM_PIXEL_COST="%.9g" % SHARED_PERIOD_PIXEL_COST)
+            proc = s.launch("-root", "--fps", env=env)
+            what = "beside a %dx%d window" % second
+
+            def lines(count):
+                found = [scales for scales in fps_scales(s, proc) if len(scales) == 2]
+                return found[-count:] if len(found) >= count else None
+            if both_fit:
+                # Four reports from the third on: the first frames are the shaders' build.
+                seen = wait_for(s, proc, "six --fps lines (%s)" % what, lambda: lines(6), 60)
+                check(all(scales[0] == 1 for scales in seen[2:]),
+                      "%s, the first window comes down: %s" % (what, seen))
+            else:
+                def both_below_one():
+                    seen = lines(3)
+                    return seen if seen is not None and max(seen[-1]) < 1 else None
+                seen = wait_for(s, proc, "both windows below scale 1 (%s)" % what,
+                                both_below_one, 60)
+                first, second_scale = seen[-1]
+                check(abs(first - second_scale) <= 0.1 + 1e-9,
+                      "the windows settle apart: %.3f and %.3f" % (first, second_scale))
+            s.end_with_key(proc)
 
 
 def precheck():
