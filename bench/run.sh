@@ -24,8 +24,8 @@ python3 bench/process_bench.py "$dir"
 python3 bench/multi_monitor_bench.py "$dir"
 python3 bench/render_scale_bench.py "$dir"
 python3 bench/pause_bench.py "$dir"
-# The Wayland run under a headless sway against the X11 run on Xvfb (a build with
-# -DVELMORANT_WAYLAND=ON, as root: sway runs as a user the benchmark creates).
+# The Wayland run under a headless sway against the X11 run on Xvfb (a build with the Wayland
+# program, as root: sway runs as a user the benchmark creates).
 if [ -x "$dir/app/velmorant-wayland" ] && [ "$(id -u)" -eq 0 ]; then
   python3 bench/wayland_bench.py "$dir"
 fi
