@@ -16,9 +16,9 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 from velmorant_testing import session as x11_session  # noqa: E402
-from velmorant_testing.cases import Failure, cases_in, check, run_case  # noqa: E402
+from velmorant_testing.cases import cases_in, check, run_case  # noqa: E402
 from velmorant_testing.pictures import pixel  # noqa: E402
-from velmorant_testing.processes import main_thread_state  # noqa: E402
+from velmorant_testing.processes import main_thread_state, main_thread_use  # noqa: E402
 from velmorant_testing.wayland import (DRAW_WAIT, EXIT_LIMIT, OUTPUT, START_LIMIT,  # noqa: E402
                                        Sway, Weston, program_of, wayland_exe)
 
@@ -146,20 +146,6 @@ def fps_lines(s, proc, after, count):
 def line_count(s, proc):
     return sum(1 for line in s.log(proc.log_name, tail=None).splitlines()
                if line.endswith("ms/frame"))
-
-
-def main_thread_use(pid):
-    """The processor seconds the process's main thread has used so far, and how often it has
-    given up the processor (slept, waited)."""
-    task = "/proc/%d/task/%d/" % (pid, pid)
-    with open(task + "stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    seconds = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-    with open(task + "status") as f:
-        for line in f:
-            if line.startswith("voluntary_ctxt_switches:"):
-                return seconds, int(line.split()[1])
-    raise Failure("no voluntary_ctxt_switches for %d" % pid)
 
 
 def case_drawing_waits_for_frame_callbacks():

@@ -69,6 +69,32 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+def main_thread_use(pid):
+    """The CPU seconds of the main thread of `pid` so far, and how often it has given up the
+    processor (slept or waited)."""
+    task = "/proc/%d/task/%d/" % (pid, pid)
+    with open(task + "stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    seconds = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    with open(task + "status") as f:
+        for line in f:
+            if line.startswith("voluntary_ctxt_switches:"):
+                return seconds, int(line.split()[1])
+    raise Failure("no voluntary_ctxt_switches for %d" % pid)
+
+
+def kill_all(procs, limit=5):
+    """Kills every process of `procs` still running and waits up to `limit` seconds for each;
+    one that outlives that is left to the kernel (a teardown never raises for it)."""
+    for proc in procs:
+        if proc.poll() is None:
+            proc.kill()
+            try:
+                proc.wait(timeout=limit)
+            except subprocess.TimeoutExpired:
+                pass
+
+
 def main_thread_state(pid):
     """The state letter of the main thread of `pid` (R, S, D, Z, ...); None if gone."""
     try:

@@ -19,8 +19,9 @@ import time
 from velmorant_testing import xserver
 from velmorant_testing.cases import Failure, cases_in, check, require_tools, run_case
 from velmorant_testing.pictures import check_ocean, pixel
-from velmorant_testing.processes import (die_with_parent, enter_namespaces, main_thread_state,
-                                         read_line, run_queue_delay, start_namespace)
+from velmorant_testing.processes import (die_with_parent, enter_namespaces, kill_all,
+                                         main_thread_state, read_line, run_queue_delay,
+                                         start_namespace)
 from velmorant_testing.x11 import XClient
 
 SCREEN = (640, 360)
@@ -95,13 +96,7 @@ class Session(XClient):
             self.env["DISPLAY"] = self.server.display
 
     def close(self):
-        for proc in self.procs + ([self.namespace] if self.namespace else []):
-            if proc.poll() is None:
-                proc.kill()
-                try:
-                    proc.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    pass
+        kill_all(self.procs + ([self.namespace] if self.namespace else []))
         if self.server:
             self.server.close()
         shutil.rmtree(self.tmp, ignore_errors=True)

@@ -18,7 +18,7 @@ import time
 from velmorant_testing.cases import Failure, check, require_tools
 from velmorant_testing.daemon import TemporaryUser
 from velmorant_testing.pictures import check_ocean, parse_ppm, pixel
-from velmorant_testing.processes import read_line
+from velmorant_testing.processes import kill_all, read_line
 
 OUTPUT = (480, 270)
 MAGENTA = (255, 0, 255)
@@ -106,13 +106,7 @@ class Sway:
             raise
 
     def close(self):
-        for proc in self.procs:
-            if proc.poll() is None:
-                proc.kill()
-                try:
-                    proc.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    pass
+        kill_all(self.procs)
         if self.user is not None:
             self.user.remove()
         shutil.rmtree(self.tmp, ignore_errors=True)
@@ -345,9 +339,8 @@ class Weston:
             return f.read()[-3000:]
 
     def close(self):
-        if self.proc is not None and self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait(timeout=5)
+        if self.proc is not None:
+            kill_all([self.proc])
         if self.user is not None:
             self.user.remove()
         shutil.rmtree(self.tmp, ignore_errors=True)
