@@ -20,9 +20,9 @@ from velmorant_testing.cases import cases_in, check, run_case  # noqa: E402
 from velmorant_testing.pictures import pixel  # noqa: E402
 from velmorant_testing.processes import main_thread_state, main_thread_use  # noqa: E402
 from velmorant_testing.wayland import (DRAW_WAIT, EXIT_LIMIT, OUTPUT, START_LIMIT,  # noqa: E402
-                                       Sway, Weston, program_of, wayland_exe)
+                                       Sway, Weston, ocean_problem, program_of, wayland_exe)
 
-options = argparse.Namespace(exe=None, pointer=None)
+options = argparse.Namespace(exe=None, pointer=None, events_shim=None)
 
 
 def owner_of(pid):
@@ -76,16 +76,29 @@ def case_key_ends_run():
 
 def case_button_ends_run_motion_and_wheel_do_not():
     """A virtual pointer over the second output: moving it and turning the wheel leave the
-    run going; a button ends it with 0."""
+    run going; a button ends it with 0.
+
+    A client busy with a frame may take its wl_pointer only a while after the pointer appears,
+    and events before that reach nobody: the pointer stays, and motion, the wheel and a button
+    are tried again after a second's wait, at most three times. A run that ignores buttons
+    fails every time; one that ends on motion or the wheel fails at the first that reaches it."""
     with sway(2) as s:
         proc = s.launch()
         names = sorted(s.outputs())
         s.wait_for_ocean(proc, names, "before the pointer")
-        s.pointer("move", names[1])
-        s.pointer("scroll", names[1])
-        s.still_running(proc, 1.0, "after motion and the wheel")
-        s.pointer("click", names[1])
-        s.expect_exit(proc, "a button")
+        with s.hovering(names[1], 0.5) as pointer:
+            for _ in range(3):
+                time.sleep(1.0)
+                pointer("move")
+                pointer("scroll")
+                s.still_running(proc, 1.0, "after motion and the wheel")
+                pointer("click")
+                try:
+                    proc.wait(timeout=EXIT_LIMIT)
+                    break
+                except subprocess.TimeoutExpired:
+                    pass
+            s.expect_exit(proc, "a button")
 
 
 def differing_pixels(a, b, rows):
@@ -222,6 +235,81 @@ def case_output_added_during_run_is_covered():
         s.expect_exit(proc, "SIGTERM after the output was added")
 
 
+# -- what the compositor does that headless sway cannot: the events shim -------------------
+
+SMALL = (320, 180)  # the second output's mode, to tell its surface from the first one's
+
+
+class ShimmedRun:
+    """A run over two outputs (the first of OUTPUT size, the second SMALL) with --fps and the
+    events shim preloaded, showing the ocean on both; `send(line)` has the shim deliver the
+    event that `line` names."""
+
+    def __init__(self, s):
+        self.s = s
+        self.names = sorted(s.outputs())
+        s.set_mode(self.names[1], SMALL)
+        self.events = os.path.join(s.user.home, "events")
+        self.proc = s.launch("--fps", env={"LD_PRELOAD": options.events_shim,
+                                           "VELMORANT_SHIM_WAYLAND_EVENTS": self.events})
+        s.wait_for_ocean(self.proc, self.names, "before the event")
+
+    def send(self, line):
+        part = self.events + ".part"
+        with open(part, "w") as f:
+            f.write(line + "\n")
+        os.chmod(part, 0o644)
+        os.rename(part, self.events)
+        deadline = time.monotonic() + EXIT_LIMIT
+        while os.path.exists(self.events):
+            check(time.monotonic() < deadline, "the shim took no event %r" % line)
+            time.sleep(0.05)
+
+    def wait_uncovered(self, name, what):
+        """Waits until `name` no longer shows the ocean (the bare output shows)."""
+        deadline = time.monotonic() + DRAW_WAIT
+        while ocean_problem(self.s.grab(name)) is None:
+            check(time.monotonic() < deadline, "%s: %s still shows the ocean" % (what, name))
+            check(self.proc.poll() is None, "%s: the run ended (code %s)"
+                  % (what, self.proc.returncode))
+            time.sleep(0.2)
+
+
+def case_output_gone_loses_its_surface_alone():
+    """An output that goes away (its layer surface closed, its global removed) loses its
+    surface, and the run goes on over the others without a word on standard error; it ends
+    with SIGTERM and 0. Either output: with the first one gone, the window that was on it
+    draws no more (--fps shows it undrawn) while the second goes on."""
+    for gone in (1, 0):
+        with sway(2) as s:
+            run = ShimmedRun(s)
+            size = SMALL if gone == 1 else OUTPUT
+            run.send("output-gone %dx%d" % size)
+            what = "output %s gone" % run.names[gone]
+            run.wait_uncovered(run.names[gone], what)
+            s.wait_for_ocean(run.proc, [run.names[1 - gone]], what)
+            count = line_count(s, run.proc)
+            lines = fps_lines(s, run.proc, count + 1, 2)
+            check(all(drawn[1 - gone] and not drawn[gone] for _, drawn in lines
+                      if len(drawn) == 2) and all(drawn[0] for _, drawn in lines
+                                                  if len(drawn) == 1),
+                  "%s: windows drawn %s" % (what, lines))
+            errors = [line for line in s.log(run.proc.log_name, tail=None).splitlines()
+                      if line.startswith("Error")]
+            check(not errors, "%s: the run reported %s" % (what, errors))
+            run.proc.terminate()
+            s.expect_exit(run.proc, "SIGTERM after " + what)
+
+
+def case_compositor_closing_a_surface_ends_run():
+    """The compositor closing a layer surface of its own accord (its output still there) ends
+    the run with 0."""
+    with sway(2) as s:
+        run = ShimmedRun(s)
+        run.send("closed %dx%d" % SMALL)
+        s.expect_exit(run.proc, "a surface closed")
+
+
 def case_idle_daemon_starts_it():
     """swayidle with a 1 s timeout starts velmorant by itself, and the ocean covers the
     output (grim)."""
@@ -291,10 +379,12 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
     parser.add_argument("--pointer", required=True)
+    parser.add_argument("--events-shim", required=True)
     parser.add_argument("case", choices=sorted(cases))
     args = parser.parse_args()
     options.exe = os.path.abspath(args.exe)
     options.pointer = os.path.abspath(args.pointer)
+    options.events_shim = os.path.abspath(args.events_shim)
     x11_session.options.exe = options.exe
     return run_case(args.case, cases, passed="PASS")
 

@@ -1,13 +1,13 @@
 /* A pointer of its own on a Wayland compositor, for the tests: the virtual-pointer protocol
  * (zwlr_virtual_pointer_manager_v1) on the first seat. A headless compositor has no input
- * devices, so no client has a wl_pointer until this one appears.
+ * devices, so no client has a wl_pointer until this one appears, and none after it is gone.
  *
- * Usage: wayland_pointer move|click|scroll|hover X Y WIDTH HEIGHT
- * Moves the pointer to X, Y of a layout WIDTH x HEIGHT (absolute motion), then for click
- * presses and releases the left button there, for scroll turns the wheel by one step, for
- * hover prints "over" and keeps the pointer there until standard input ends (the seat's
- * pointer goes with this program). Exits 0 once the compositor has taken every request, 1 on
- * any failure (with a line on standard error). */
+ * Usage: wayland_pointer X Y WIDTH HEIGHT
+ * Moves the pointer to X, Y of a layout WIDTH x HEIGHT (absolute motion) and prints "over".
+ * Then it takes commands on standard input, a line each, and prints "done" once the compositor
+ * has taken each: "move" (one pixel right and back, two motions), "scroll" (the wheel, one
+ * step down), "click" (the left button pressed and released). It ends when standard input ends,
+ * the pointer with it. Exits 0 then, 1 on any failure (with a line on standard error). */
 #include <linux/input-event-codes.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -45,25 +45,50 @@ static uint32_t milliseconds(void) {
     return (uint32_t) (now.tv_sec * 1000 + now.tv_nsec / 1000000);
 }
 
-static void sleepMs(long ms) {
-    struct timespec wait = {ms / 1000, (ms % 1000) * 1000000L};
-    nanosleep(&wait, NULL);
-}
-
 static int fail(const char* what) {
     fprintf(stderr, "wayland_pointer: %s\n", what);
     return 1;
 }
 
-int main(int argc, char** argv) {
-    if (argc != 6 || (strcmp(argv[1], "move") != 0 && strcmp(argv[1], "click") != 0 &&
-                      strcmp(argv[1], "scroll") != 0 && strcmp(argv[1], "hover") != 0)) {
-        return fail("usage: wayland_pointer move|click|scroll|hover X Y WIDTH HEIGHT");
+static int act(struct wl_display* display, struct zwlr_virtual_pointer_v1* pointer,
+               const char* command, uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
+    if (strcmp(command, "move") == 0) {
+        zwlr_virtual_pointer_v1_motion_absolute(pointer, milliseconds(), x + 1, y, width, height);
+        zwlr_virtual_pointer_v1_frame(pointer);
+        zwlr_virtual_pointer_v1_motion_absolute(pointer, milliseconds(), x, y, width, height);
+        zwlr_virtual_pointer_v1_frame(pointer);
+    } else if (strcmp(command, "click") == 0) {
+        zwlr_virtual_pointer_v1_button(pointer, milliseconds(), BTN_LEFT,
+                                       WL_POINTER_BUTTON_STATE_PRESSED);
+        zwlr_virtual_pointer_v1_frame(pointer);
+        zwlr_virtual_pointer_v1_button(pointer, milliseconds(), BTN_LEFT,
+                                       WL_POINTER_BUTTON_STATE_RELEASED);
+        zwlr_virtual_pointer_v1_frame(pointer);
+    } else if (strcmp(command, "scroll") == 0) {
+        zwlr_virtual_pointer_v1_axis_source(pointer, WL_POINTER_AXIS_SOURCE_WHEEL);
+        zwlr_virtual_pointer_v1_axis_discrete(pointer, milliseconds(),
+                                              WL_POINTER_AXIS_VERTICAL_SCROLL,
+                                              wl_fixed_from_int(15), 1);
+        zwlr_virtual_pointer_v1_frame(pointer);
+    } else {
+        return fail("unknown command");
     }
-    const uint32_t x = (uint32_t) strtoul(argv[2], NULL, 10);
-    const uint32_t y = (uint32_t) strtoul(argv[3], NULL, 10);
-    const uint32_t width = (uint32_t) strtoul(argv[4], NULL, 10);
-    const uint32_t height = (uint32_t) strtoul(argv[5], NULL, 10);
+    if (wl_display_roundtrip(display) < 0) {
+        return fail("the compositor did not take the events");
+    }
+    printf("done\n");
+    fflush(stdout);
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        return fail("usage: wayland_pointer X Y WIDTH HEIGHT");
+    }
+    const uint32_t x = (uint32_t) strtoul(argv[1], NULL, 10);
+    const uint32_t y = (uint32_t) strtoul(argv[2], NULL, 10);
+    const uint32_t width = (uint32_t) strtoul(argv[3], NULL, 10);
+    const uint32_t height = (uint32_t) strtoul(argv[4], NULL, 10);
 
     struct wl_display* display = wl_display_connect(NULL);
     if (display == NULL) {
@@ -76,41 +101,18 @@ int main(int argc, char** argv) {
     }
     struct zwlr_virtual_pointer_v1* pointer =
         zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, seat);
-    if (wl_display_roundtrip(display) < 0) {
-        return fail("the compositor refused the pointer");
-    }
-    /* The seat now has a pointer: let the clients take their wl_pointer first (a client busy
-     * with a frame, or a compositor busy with the new device, can take a while). */
-    sleepMs(1500);
-
     zwlr_virtual_pointer_v1_motion_absolute(pointer, milliseconds(), x, y, width, height);
     zwlr_virtual_pointer_v1_frame(pointer);
     if (wl_display_roundtrip(display) < 0) {
-        return fail("motion failed");
+        return fail("the compositor refused the pointer");
     }
-    sleepMs(200);
-    if (strcmp(argv[1], "click") == 0) {
-        zwlr_virtual_pointer_v1_button(pointer, milliseconds(), BTN_LEFT,
-                                       WL_POINTER_BUTTON_STATE_PRESSED);
-        zwlr_virtual_pointer_v1_frame(pointer);
-        zwlr_virtual_pointer_v1_button(pointer, milliseconds(), BTN_LEFT,
-                                       WL_POINTER_BUTTON_STATE_RELEASED);
-        zwlr_virtual_pointer_v1_frame(pointer);
-    } else if (strcmp(argv[1], "scroll") == 0) {
-        zwlr_virtual_pointer_v1_axis_source(pointer, WL_POINTER_AXIS_SOURCE_WHEEL);
-        zwlr_virtual_pointer_v1_axis_discrete(pointer, milliseconds(),
-                                              WL_POINTER_AXIS_VERTICAL_SCROLL,
-                                              wl_fixed_from_int(15), 1);
-        zwlr_virtual_pointer_v1_frame(pointer);
-    }
-    if (wl_display_roundtrip(display) < 0) {
-        return fail("the compositor did not take the events");
-    }
-    sleepMs(200);
-    if (strcmp(argv[1], "hover") == 0) {
-        printf("over\n");
-        fflush(stdout);
-        while (getchar() != EOF) {
+    printf("over\n");
+    fflush(stdout);
+    char line[32];
+    while (fgets(line, sizeof line, stdin) != NULL) {
+        line[strcspn(line, "\n")] = '\0';
+        if (act(display, pointer, line, x, y, width, height) != 0) {
+            return 1;
         }
     }
     zwlr_virtual_pointer_v1_destroy(pointer);

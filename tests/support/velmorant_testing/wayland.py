@@ -225,8 +225,17 @@ class Sway:
 
     # -- the program ---------------------------------------------------------
 
-    def launch(self, *args):
-        return self.start([self.exe] + list(args), "velmorant%d" % len(self.procs))
+    def launch(self, *args, env=None):
+        """Starts the program with `args`, and `env` added to the session's environment."""
+        return self.start([self.exe] + list(args), "velmorant%d" % len(self.procs),
+                          env=dict(self.env, **env) if env else None)
+
+    def set_mode(self, output, size):
+        self.swaymsg("output", output, "mode", "%dx%d" % size)
+        deadline = time.monotonic() + START_LIMIT
+        while self.outputs()[output][2:] != size:
+            check(time.monotonic() < deadline, "%s did not take the mode %dx%d" % ((output,) + size))
+            time.sleep(0.1)
 
     def wait_for_ocean(self, proc, names, what, program=None):
         """Waits until every output in `names` shows the ocean alone, while `proc` (or, with
@@ -269,34 +278,28 @@ class Sway:
     @contextlib.contextmanager
     def hovering(self, output, fraction):
         """A virtual pointer held at (width/2, height * `fraction`) of `output` while the
-        block runs."""
+        block runs; the block gets a function that has it "move", "scroll" or "click" there."""
         x, y, w, h = self.outputs()[output]
         width, height = self.layout_size()
         check(self.pointer_program, "no wayland_pointer program given")
-        proc = self.user.popen([self.pointer_program, "hover", str(x + w // 2),
-                                str(y + int(h * fraction)), str(width), str(height)],
+        proc = self.user.popen([self.pointer_program, str(x + w // 2), str(y + int(h * fraction)),
+                                str(width), str(height)],
                                env=self.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                stderr=subprocess.STDOUT)
         self.procs.append(proc)
+
+        def act(command):
+            proc.stdin.write((command + "\n").encode())
+            proc.stdin.flush()
+            line = read_line(proc, START_LIMIT, "wayland_pointer's answer to " + command)
+            check(line == "done", "wayland_pointer %s: %r" % (command, line))
         try:
-            line = read_line(proc, START_LIMIT, "wayland_pointer hover's line")
-            check(line == "over", "wayland_pointer hover: %r" % line)
-            yield
+            line = read_line(proc, START_LIMIT, "wayland_pointer's first line")
+            check(line == "over", "wayland_pointer: %r" % line)
+            yield act
         finally:
             proc.stdin.close()
-            try:
-                proc.wait(timeout=EXIT_LIMIT)
-            except subprocess.TimeoutExpired:
-                proc.kill()
-
-    def pointer(self, action, output):
-        """Moves a virtual pointer to the middle of `output`, then clicks or scrolls there."""
-        x, y, w, h = self.outputs()[output]
-        width, height = self.layout_size()
-        check(self.pointer_program, "no wayland_pointer program given")
-        code, out = self.run([self.pointer_program, action, str(x + w // 2), str(y + h // 2),
-                              str(width), str(height)])
-        check(code == 0, "wayland_pointer %s: %s" % (action, out))
+            kill_all([proc], EXIT_LIMIT)
 
 
 class Weston:
