@@ -17,6 +17,7 @@ import subprocess
 import sys
 import time
 
+from velmorant_testing.processes import preloaded
 from velmorant_testing.session import Session, options
 
 SCREEN = (1280, 720)
@@ -43,10 +44,7 @@ def main():
             name, settings = rng.choice(VARIANTS)
             env = dict(s.env, **settings)
             if settings:
-                env["LD_PRELOAD"] = shim
-                env["VELMORANT_SHIM_LOG"] = os.path.join(s.tmp, "shim.log")
-                env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"),
-                                                             "verify_asan_link_order=0"]))
+                env = preloaded(env, shim, VELMORANT_SHIM_LOG=os.path.join(s.tmp, "shim.log"))
             args = rng.choice([("/s", "--fps"), ("-root",), ("/s",)])
             proc = s.launch(*args, env=env)
             time.sleep(rng.uniform(0.05, 4.0))

@@ -17,7 +17,7 @@ import time
 
 from velmorant_testing import readback
 from velmorant_testing.cases import check
-from velmorant_testing.processes import cpu_seconds, read_line
+from velmorant_testing.processes import cpu_seconds, preloaded, read_line
 from velmorant_testing.session import (END_LIMIT, WINDOW_WAIT, Session, e2e_main,
                                        host_session, need_xvfb_tools, options)
 
@@ -153,10 +153,7 @@ def case_dpms_power_levels_pause_drawing():
                 f.write(level + "\n")
             os.replace(state + ".part", state)  # the shim reads a whole word or none
         set_level("on")
-        env = dict(s.env, LD_PRELOAD=options.program, VELMORANT_DPMS_STATE=state)
-        # A sanitizer build's runtime wants to come first in the library list; the shim does.
-        env["ASAN_OPTIONS"] = ":".join(
-            filter(None, [env.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+        env = preloaded(s.env, options.program, VELMORANT_DPMS_STATE=state)
         proc = s.launch("/s", env=env)
         wait_for_frames(s, proc, 3, "first frames")
         for level in ("standby", "suspend", "off"):

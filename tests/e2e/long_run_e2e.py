@@ -14,6 +14,7 @@ import time
 
 from velmorant_testing.cases import Skipped, check
 from velmorant_testing.pictures import check_ocean
+from velmorant_testing.processes import preloaded
 from velmorant_testing.session import Session, e2e_main, need_xvfb_tools, options
 
 DAY = 86400.0
@@ -58,10 +59,7 @@ def run_with_timer(env, until, what, dummy=False):
     monitors."""
     with Session(size=SIZE, dummy=dummy) as s:
         log = os.path.join(s.tmp, "shim.log")
-        shim_env = dict(s.env, VELMORANT_SHIM_LOG=log, LD_PRELOAD=options.program, **env)
-        # A sanitizer build's runtime wants to come first in the library list; the shim does.
-        shim_env["ASAN_OPTIONS"] = ":".join(
-            filter(None, [shim_env.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+        shim_env = preloaded(s.env, options.program, VELMORANT_SHIM_LOG=log, **env)
         # Only the program gets the shim, not the X tools the session runs.
         s.launch = functools.partial(Session.launch, s, env=shim_env)
         if dummy:

@@ -36,6 +36,7 @@ import time
 
 from velmorant_testing.cases import check, require_tools
 from velmorant_testing.pictures import distance, largest_difference, pixel, read_ppm
+from velmorant_testing.processes import preloaded
 from velmorant_testing.readback import complete_lines, drawn
 from velmorant_testing.session import END_LIMIT, Session, e2e_main, host_session, options
 from velmorant_testing.xserver import require_root
@@ -206,11 +207,7 @@ WINDOW_SCALES = re.compile(r"scale ([0-9.]+)")
 
 
 def driver_env(s, settings):
-    env = dict(s.env, LD_PRELOAD=options.program, VELMORANT_SHIM_LOG=swap_log(s), **settings)
-    # The sanitizer runtime of the ASan build need not come first in the library list.
-    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"),
-                                                 "verify_asan_link_order=0"]))
-    return env
+    return preloaded(s.env, options.program, VELMORANT_SHIM_LOG=swap_log(s), **settings)
 
 
 def swap_log(s):
@@ -291,8 +288,8 @@ def case_two_monitors_share_the_period():
                     s.xrandr("--addmode", output, name)
             s.xrandr("--output", "DUMMY0", "--mode", "96x54", "--primary", "--output", "DUMMY1",
                      "--mode", "%dx%d" % second, "--right-of", "DUMMY0")
-            env = dict(s.env, LD_PRELOAD=options.program, VELMORANT_SHIM_TIMER_QUERY="exact",
-                       VELMORANT_SHIM_PIXEL_COST="%.9g" % SHARED_PERIOD_PIXEL_COST)
+            env = preloaded(s.env, options.program, VELMORANT_SHIM_TIMER_QUERY="exact",
+                            VELMORANT_SHIM_PIXEL_COST="%.9g" % SHARED_PERIOD_PIXEL_COST)
             proc = s.launch("-root", "--fps", env=env)
             what = "beside a %dx%d window" % second
 

@@ -18,7 +18,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from velmorant_testing import session as x11_session  # noqa: E402
 from velmorant_testing.cases import cases_in, check, run_case  # noqa: E402
 from velmorant_testing.pictures import pixel  # noqa: E402
-from velmorant_testing.processes import main_thread_state, main_thread_use  # noqa: E402
+from velmorant_testing.processes import (main_thread_state, main_thread_use,  # noqa: E402
+                                         preloaded)
 from velmorant_testing.wayland import (DRAW_WAIT, EXIT_LIMIT, OUTPUT, START_LIMIT,  # noqa: E402
                                        Sway, Weston, ocean_problem, program_of, wayland_exe)
 
@@ -250,8 +251,8 @@ class ShimmedRun:
         self.names = sorted(s.outputs())
         s.set_mode(self.names[1], SMALL)
         self.events = os.path.join(s.user.home, "events")
-        self.proc = s.launch("--fps", env={"LD_PRELOAD": options.events_shim,
-                                           "VELMORANT_SHIM_WAYLAND_EVENTS": self.events})
+        self.proc = s.launch("--fps", env=preloaded({}, options.events_shim,
+                                                    VELMORANT_SHIM_WAYLAND_EVENTS=self.events))
         s.wait_for_ocean(self.proc, self.names, "before the event")
 
     def send(self, line):

@@ -83,6 +83,16 @@ def main_thread_use(pid):
     raise Failure("no voluntary_ctxt_switches for %d" % pid)
 
 
+def preloaded(env, library, **settings):
+    """`env` with `library` preloaded (LD_PRELOAD) and `settings` added. A sanitizer build's
+    runtime wants to come first in the library list; the preloaded library does, so ASan is
+    told not to mind."""
+    env = dict(env, LD_PRELOAD=library, **settings)
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"),
+                                                 "verify_asan_link_order=0"]))
+    return env
+
+
 def kill_all(procs, limit=5):
     """Kills every process of `procs` still running and waits up to `limit` seconds for each;
     one that outlives that is left to the kernel (a teardown never raises for it)."""
