@@ -9,7 +9,6 @@ the Wayland build is BUILD/app/velmorant-wayland, which velmorant starts by itse
 import argparse
 import os
 import signal
-import subprocess
 import sys
 import time
 
@@ -67,11 +66,8 @@ def case_key_ends_run():
         for _ in range(3):
             code, out = s.run(["wtype", "-s", "1500", "k"])
             check(code == 0 or proc.poll() is not None, "wtype: %s" % out)
-            try:
-                proc.wait(timeout=EXIT_LIMIT)
+            if s.ended(proc):
                 break
-            except subprocess.TimeoutExpired:
-                pass
         s.expect_exit(proc, "a key")
 
 
@@ -94,11 +90,8 @@ def case_button_ends_run_motion_and_wheel_do_not():
                 pointer("scroll")
                 s.still_running(proc, 1.0, "after motion and the wheel")
                 pointer("click")
-                try:
-                    proc.wait(timeout=EXIT_LIMIT)
+                if s.ended(proc):
                     break
-                except subprocess.TimeoutExpired:
-                    pass
             s.expect_exit(proc, "a button")
 
 

@@ -261,6 +261,14 @@ class Sway:
             check(time.monotonic() < deadline, "%s: after %ds, %s" % (what, DRAW_WAIT, problems))
             time.sleep(0.3)
 
+    def ended(self, proc, limit=EXIT_LIMIT):
+        """Whether `proc` ends within `limit` seconds."""
+        try:
+            proc.wait(timeout=limit)
+            return True
+        except subprocess.TimeoutExpired:
+            return False
+
     def expect_exit(self, proc, what, limit=EXIT_LIMIT):
         try:
             code = proc.wait(timeout=limit)
