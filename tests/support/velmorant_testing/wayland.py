@@ -61,15 +61,13 @@ def ocean_problem(shot):
     return None
 
 
-class Sway:
-    """A headless sway of a user created for it, with `outputs` outputs of OUTPUT size."""
+class CompositorUser:
+    """A folder of its own (`tmp`) with a user created for a compositor (`user`, its home
+    inside) and the user's runtime dir (`runtime`); `close` kills what is left of `procs`,
+    then removes the user and the folder."""
 
-    def __init__(self, exe, outputs=1, pointer=None):
-        require_tools("sway", "swaymsg", "grim", "wtype", "swayidle", WINDOW_CLIENT)
-        self.exe, self.pointer_program = exe, pointer
-        check(os.path.exists(wayland_exe(exe)), "no %s beside %s (configure with "
-              "-DVELMORANT_WAYLAND=ON)" % (WAYLAND_NAME, exe))
-        self.tmp = tempfile.mkdtemp(prefix="velmorant-wayland-")
+    def __init__(self, prefix):
+        self.tmp = tempfile.mkdtemp(prefix=prefix)
         os.chmod(self.tmp, 0o755)
         self.procs = []
         self.user = None
@@ -78,6 +76,33 @@ class Sway:
             self.runtime = os.path.join(self.tmp, "runtime")
             os.mkdir(self.runtime, 0o700)
             os.chown(self.runtime, self.user.uid, self.user.gid)
+        except BaseException:
+            self.close()
+            raise
+
+    def close(self):
+        kill_all(self.procs)
+        if self.user is not None:
+            self.user.remove()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+class Sway(CompositorUser):
+    """A headless sway of a user created for it, with `outputs` outputs of OUTPUT size."""
+
+    def __init__(self, exe, outputs=1, pointer=None):
+        require_tools("sway", "swaymsg", "grim", "wtype", "swayidle", WINDOW_CLIENT)
+        self.exe, self.pointer_program = exe, pointer
+        check(os.path.exists(wayland_exe(exe)), "no %s beside %s (configure with "
+              "-DVELMORANT_WAYLAND=ON)" % (WAYLAND_NAME, exe))
+        super().__init__("velmorant-wayland-")
+        try:
             config = os.path.join(self.tmp, "sway.config")
             with open(config, "w") as f:
                 f.write("xwayland disable\n"
@@ -104,18 +129,6 @@ class Sway:
         except BaseException:
             self.close()
             raise
-
-    def close(self):
-        kill_all(self.procs)
-        if self.user is not None:
-            self.user.remove()
-        shutil.rmtree(self.tmp, ignore_errors=True)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
 
     def log(self, name, tail=3000):
         """The output of the program started as `name` so far: its last `tail` characters,
@@ -310,23 +323,16 @@ class Sway:
             kill_all([proc], EXIT_LIMIT)
 
 
-class Weston:
+class Weston(CompositorUser):
     """A headless weston (no layer-shell) of a user created for it; `socket` is the
     absolute path of its Wayland socket."""
 
     def __init__(self):
         require_tools("weston")
-        self.tmp = tempfile.mkdtemp(prefix="velmorant-weston-")
-        os.chmod(self.tmp, 0o755)
-        self.user = None
-        self.proc = None
+        super().__init__("velmorant-weston-")
         try:
-            self.user = TemporaryUser(os.path.join(self.tmp, "home"))
-            runtime = os.path.join(self.tmp, "runtime")
-            os.mkdir(runtime, 0o700)
-            os.chown(runtime, self.user.uid, self.user.gid)
             env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.user.home,
-                   "XDG_RUNTIME_DIR": runtime}
+                   "XDG_RUNTIME_DIR": self.runtime}
             self.log_path = os.path.join(self.tmp, "weston.log")
             log = open(self.log_path, "wb")
             self.proc = self.user.popen(["weston", "--backend=headless-backend.so",
@@ -334,7 +340,8 @@ class Weston:
                                         env=env, stdin=subprocess.DEVNULL, stdout=log,
                                         stderr=subprocess.STDOUT)
             log.close()
-            self.socket = os.path.join(runtime, "wayland-velmorant")
+            self.procs.append(self.proc)
+            self.socket = os.path.join(self.runtime, "wayland-velmorant")
             deadline = time.monotonic() + START_LIMIT
             while not os.path.exists(self.socket):
                 check(self.proc.poll() is None, "weston ended: %s" % self.log())
@@ -348,16 +355,3 @@ class Weston:
     def log(self):
         with open(self.log_path, errors="replace") as f:
             return f.read()[-3000:]
-
-    def close(self):
-        if self.proc is not None:
-            kill_all([self.proc])
-        if self.user is not None:
-            self.user.remove()
-        shutil.rmtree(self.tmp, ignore_errors=True)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
