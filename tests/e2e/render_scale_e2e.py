@@ -265,15 +265,18 @@ def case_emulated_drivers_bring_a_costly_frame_down():
 
 # The monitors of the two-monitor case, 10 Hz (the primary's period, 100 ms, is the budget;
 # the vertical totals keep the line rate inside the dummy monitors' range), and the emulated
-# GPU's cost a pixel of the ocean: 60 ms for a 96 x 54 window at scale 1.
+# GPU's cost a pixel of the ocean: 55 ms for a 96 x 54 window at scale 1. A window is late
+# above 0.9 of its share: two such windows (a share of 50 ms each) are late by 10 ms and more;
+# beside the cheap window (a share of 91 ms) the first has 27 ms to spare for the software
+# renderer's own time, and 35 ms if each window budgeted the whole period.
 SHARED_PERIOD_MODES = {(96, 54): ["0.56", "96", "100", "104", "112", "54", "55", "56", "500"],
                        (24, 14): ["0.16", "24", "26", "28", "32", "14", "15", "16", "500"]}
-SHARED_PERIOD_PIXEL_COST = 0.060 / (96 * 54)
+SHARED_PERIOD_PIXEL_COST = 0.055 / (96 * 54)
 
 
 def case_two_monitors_share_the_period():
     """Two windows drawn in one pass share the primary's period, each by its cost: two at
-    0.6 of the period each come down together, to about the same scale (alone, each would
+    0.55 of the period each come down together, to about the same scale (alone, each would
     fit); beside a second window a tenth as costly, the first stays at scale 1 (half the
     period each would bring it down). The driver shim's slow GPU makes the costs (timer
     queries exact), so the machine's load cannot decide the case."""

@@ -134,10 +134,11 @@ def case_cursor_hidden_over_surfaces():
         s.expect_exit(proc, "SIGTERM")
 
 
-def fps_lines(s, proc, after, count):
-    """The run's next `count` --fps lines after its first `after` ones: for each, the frames
-    a second and which windows drew (False for "GPU -")."""
-    deadline = time.monotonic() + DRAW_WAIT
+def fps_lines(s, proc, after, count, limit=DRAW_WAIT):
+    """The run's next `count` --fps lines after its first `after` ones, waited for at most
+    `limit` seconds: for each, the frames a second and which windows drew (False for
+    "GPU -")."""
+    deadline = time.monotonic() + limit
     while True:
         lines = [line for line in s.log(proc.log_name, tail=None).splitlines()
                  if line.endswith("ms/frame")]
@@ -146,7 +147,7 @@ def fps_lines(s, proc, after, count):
                     for line in lines[after:after + count]]
         check(proc.poll() is None, "the run ended (code %s)" % proc.returncode)
         check(time.monotonic() < deadline, "%d --fps lines after %ds, expected %d"
-              % (len(lines), DRAW_WAIT, after + count))
+              % (len(lines), limit, after + count))
         time.sleep(0.2)
 
 
@@ -155,13 +156,19 @@ def line_count(s, proc):
                if line.endswith("ms/frame"))
 
 
+# A refresh rate that sends a frame callback once in 20 s: an output nearly switched off.
+SLOW_HZ = "0.05"
+
+
 def case_drawing_waits_for_frame_callbacks():
-    """An output whose frame callbacks come once in five seconds (its refresh set to 0.2 Hz)
-    gets a frame that seldom, and the other output goes on drawing meanwhile. With both so
-    slow, the run waits without spinning: its main thread wakes at most a few times a second
-    (four polls, the frame callbacks) and uses little processor time. At 60 Hz again, both
-    draw once the callbacks asked for at 0.2 Hz have come (the headless compositor keeps the
-    old period's timer)."""
+    """An output whose frame callbacks come once in twenty seconds (its refresh set to
+    0.05 Hz) gets a frame that seldom, and the other output goes on drawing meanwhile: among
+    the next four --fps lines, one shows the one window drawn and the other not (drawing
+    every window in every pass shows both in every line, on a machine of any speed). With both
+    so slow, the run waits without spinning: its main thread wakes at most a few times a
+    second (four polls, the frame callbacks) and uses little processor time. At 60 Hz again,
+    both draw once the callbacks asked for at 0.05 Hz have come (the headless compositor keeps
+    the old period's timer, so that takes up to 20 s)."""
     with sway(2) as s:
         names = sorted(s.outputs())
         proc = s.launch("--fps")
@@ -170,13 +177,12 @@ def case_drawing_waits_for_frame_callbacks():
         def refresh(name, rate):
             s.swaymsg("--", "output", name, "mode", "--custom", "%dx%d@%sHz" % (OUTPUT + (rate,)))
 
-        refresh(names[1], "0.2")
-        lines = fps_lines(s, proc, line_count(s, proc) + 1, 3)
-        check(any(fps >= 2.0 and drawn.count(True) == 1 for fps, drawn in lines),
-              "with one output at 0.2 Hz, no second in which the other one went on drawing "
-              "alone: %s" % lines)
+        refresh(names[1], SLOW_HZ)
+        lines = fps_lines(s, proc, line_count(s, proc) + 1, 4)
+        check(any(drawn.count(True) == 1 for _, drawn in lines),
+              "with one output at %s Hz, every window drew every second: %s" % (SLOW_HZ, lines))
 
-        refresh(names[0], "0.2")
+        refresh(names[0], SLOW_HZ)
         time.sleep(1.5)  # frames begun before the change
         cpu_before, switches_before = main_thread_use(proc.pid)
         start = time.monotonic()
@@ -190,9 +196,13 @@ def case_drawing_waits_for_frame_callbacks():
 
         for name in names:
             refresh(name, "60")
-        lines = fps_lines(s, proc, line_count(s, proc), 8)
-        check(any(drawn == [True, True] for _, drawn in lines),
-              "at 60 Hz again, not every window draws: %s" % lines)
+        deadline = time.monotonic() + 20 + DRAW_WAIT
+        count = line_count(s, proc)
+        while True:
+            lines = fps_lines(s, proc, count, 1, deadline - time.monotonic())
+            if lines[0][1] == [True, True]:
+                break
+            count += 1
         proc.terminate()
         s.expect_exit(proc, "SIGTERM")
 
